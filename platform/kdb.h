@@ -1,0 +1,174 @@
+/*
+** kdb.h - the record-database library PLRDB32.dll as the host and the suite use it.
+**
+** Every function is stdcall and exported undecorated by name. Inside the host they are thin
+** forwarders through the entry-point table of binding.h, which binds PLRDB32.dll at start-up;
+** the library itself defines them with exactly these prototypes.
+**
+** Sessions are 16-bit numbers, open files and sets 32-bit handles; 0 = none. Every call sets the
+** calling session's last result, last error and last file numbers (KDB_GetLastResultNum,
+** KDB_GetLastErrorNum, KDB_GetLastFileNum): result 0 is success, otherwise result and error are
+** the error number below. Functions that "succeed with nonzero" return 0 on failure.
+**
+** Error numbers (the library's own table; the host relies on those marked *):
+**     0  success
+**     2* out of memory or disk full
+**     3   database busy: another writer held the database past the write time-out
+**     4   a key or record argument is missing (null pointer) or a length is out of range
+**     5   the data file or index number is not in the data dictionary
+**    12   no such session
+**    14* open warning: the data file was opened, but its index needs checking (run `check`)
+**    15* open warning: the data file was opened read-only (the database is read-only)
+**    22   the handle is not an open file of this library, or not of the calling session
+**    24   no current record
+**    26   file not open (the host's own number for an empty slot)
+**    42* record locked by another session or process
+**    46* open refused: the data file is opened exclusively by another session, or exclusive
+**        opening is refused because others have it open
+**    48   duplicate key on a unique index
+**    90   the database file is damaged or is not a practice database
+**    91   the database was made by a newer version of the library
+**   101* no such record, or end of set
+**   160* the set must be started again (its current member was deleted or re-keyed)
+**   900   the library or this entry point could not be bound (reported once by the host)
+*/
+#ifndef TORVANE_PLATFORM_KDB_H
+#define TORVANE_PLATFORM_KDB_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef short KDB_SESSION; /* database session, 0 = none */
+typedef long KDB_HANDLE;   /* open data file, 0 = none */
+typedef long KDB_SET;      /* started set, 0 = none */
+
+enum {
+  KDB_OK = 0,
+  KDB_ERR_MEMORY = 2,
+  KDB_ERR_BUSY = 3,
+  KDB_ERR_ARGUMENT = 4,
+  KDB_ERR_NO_FILE = 5,
+  KDB_ERR_NO_SESSION = 12,
+  KDB_ERR_CHECK_INDEX = 14,
+  KDB_ERR_READ_ONLY = 15,
+  KDB_ERR_BAD_HANDLE = 22,
+  KDB_ERR_NO_CURRENT = 24,
+  KDB_ERR_NOT_OPEN = 26,
+  KDB_ERR_LOCKED = 42,
+  KDB_ERR_EXCLUSIVE = 46,
+  KDB_ERR_DUPLICATE = 48,
+  KDB_ERR_DAMAGED = 90,
+  KDB_ERR_NEWER = 91,
+  KDB_ERR_NOT_FOUND = 101,
+  KDB_ERR_RESTART_SET = 160,
+  KDB_ERR_UNBOUND = 900
+};
+
+/* Lock commands of KDB_LKISAM. Commands 2, 3, 4 and 11 enter the lock state of that number;
+** 5 suspends any of them (state 5) and 6, 8, 7, 14 resume to state 2, 3, 4, 11. While a state
+** other than 0 or 5 is in force, every record a search or set operation reads is locked for the
+** session (error 42 when another session holds it).
+**   state 2  plain locking: locks are held until released (unlock, command 0, close, end)
+**   state 3  as 2, and a rewrite or delete keeps the record's lock
+**   state 4  one lock per file: reading another record of the file releases the previous one
+**   state 11 as 4, and a rewrite or delete releases the record's lock
+** Command 0 ends locking (state 0) and releases every lock of the session. */
+enum {
+  KDB_LOCK_END = 0,
+  KDB_LOCK_PLAIN = 2,
+  KDB_LOCK_KEEP = 3,
+  KDB_LOCK_ONE_PER_FILE = 4,
+  KDB_LOCK_SUSPEND = 5,
+  KDB_LOCK_RESUME_PLAIN = 6,
+  KDB_LOCK_RESUME_ONE_PER_FILE = 7,
+  KDB_LOCK_RESUME_KEEP = 8,
+  KDB_LOCK_ONE_PER_FILE_RELEASE = 11,
+  KDB_LOCK_RESUME_ONE_PER_FILE_RELEASE = 14
+};
+
+/* Opens the practice database in the data directory `dir`.
+** Returns 1 = ready, 2 = no practice database there; anything else = failure (damaged, newer). */
+short WINAPI KDB_InitDataBase(const char* dir);
+
+/* Starts a session (`mode` 1 = normal, 2 = administrative: the access mode it reports).
+** Returns the session number, 0 = failure. */
+KDB_SESSION WINAPI KDB_StartSession(short mode);
+/* Ends a session: closes its files, releases its sets and locks. Nonzero on success. */
+short WINAPI KDB_EndSession(KDB_SESSION session);
+/* Access mode the session was started with (1 normal, 2 administrative); 0 = no such session. */
+short WINAPI KDB_GetAccessMode(KDB_SESSION session);
+
+/* Opens data file `file` (or the data file of index `file`) shared or exclusively.
+** Returns the handle, 0 = failure (last error 46, 5, ...). Warnings 14/15 give a handle and set
+** the last error. */
+KDB_HANDLE WINAPI KDB_OpenFile(KDB_SESSION session, short file);
+KDB_HANDLE WINAPI KDB_OpenFileExclusive(KDB_SESSION session, short file);
+/* Closes an open file; its record locks and sets go with it. Nonzero on success. */
+short WINAPI KDB_CloseFile(KDB_HANDLE handle);
+
+/* Applies lock command `command` (KDB_LOCK_...) to the session. Nonzero on success. */
+short WINAPI KDB_LKISAM(KDB_SESSION session, short command);
+/* The session's lock state: 0, 2, 3, 4, 5 or 11 (see above); -1 = no such session. */
+short WINAPI KDB_GetLockMode(KDB_SESSION session);
+
+/* Keyed searches on index `index` of the file: the record whose key equals `key`, the first not
+** below it, the last not above it. The key is read for exactly the index's key length. The
+** record's fixed part is copied to `record` and made current (locked when locking is on; 42 if
+** another session holds it). Nonzero on success; 0 with error 101 when there is none. */
+short WINAPI KDB_FindRec(KDB_HANDLE handle, short index, const void* key, void* record);
+short WINAPI KDB_GreaterThanOrEqualRec(KDB_HANDLE handle, short index, const void* key, void* record);
+short WINAPI KDB_LessThanOrEqualRec(KDB_HANDLE handle, short index, const void* key, void* record);
+/* The neighbour of the current record in index `index`; nonzero on success, 101 at either end. */
+short WINAPI KDB_NextRec(KDB_HANDLE handle, short index, void* record);
+short WINAPI KDB_PrevRec(KDB_HANDLE handle, short index, void* record);
+
+/* Starts the set of records on `index` whose key begins with the first `prefix` bytes of `key`
+** (prefix 0 = the whole index), reading its first (`fromEnd` 0) or last (1) member into
+** `record` and making it current. Returns the set, 0 = empty (101) or failure. */
+KDB_SET WINAPI KDB_StartSet(KDB_HANDLE handle, short index, short fromEnd, const void* key,
+                            void* record, short prefix);
+/* Next or previous member of a set; nonzero on success, 0 with 101 past its end, 160 when the
+** set must be started again. */
+short WINAPI KDB_NextRecInSet(KDB_SET set, void* record);
+short WINAPI KDB_PrevRecInSet(KDB_SET set, void* record);
+/* Releases a set. Nonzero on success. */
+short WINAPI KDB_EndSet(KDB_SET set);
+
+/* Adds a record (its fixed part, then for a variable-length file the text up to its first zero
+** byte) and indexes it under all its keys; where the data file's record number is given by the
+** library it is written into the image. The new record becomes current. Nonzero on success. */
+short WINAPI KDB_AddRec(KDB_HANDLE handle, void* record);
+/* Rewrites the current record, re-indexing it under every key (a key may change). */
+short WINAPI KDB_WriteRec(KDB_HANDLE handle, const void* record);
+/* Deletes the current record; there is no current record afterwards. */
+short WINAPI KDB_DeleteCurRec(KDB_HANDLE handle);
+/* Releases the lock on the current record. */
+short WINAPI KDB_UnlockCurRecord(KDB_HANDLE handle);
+
+/* Length of the whole current record, fixed part and text (without the text's zero byte) as it
+** was when it became current; 0 = no current record. */
+long WINAPI KDB_GetVarRecLength(KDB_HANDLE handle);
+/* Copies the whole current record (KDB_GetVarRecLength bytes) into `buffer`. Nonzero on success. */
+short WINAPI KDB_ReadEntireVarRec(KDB_HANDLE handle, void* buffer);
+
+/* Position of the current record: valid while the record exists; 0 = none. */
+long WINAPI KDB_GetFilePos(KDB_HANDLE handle);
+/* Reads the record at `position` (fixed part) without making it current. Nonzero on success. */
+short WINAPI KDB_ReadRec(KDB_HANDLE handle, long position, void* record);
+/* Makes the record at `position` current for the order of index (or data file) `file`, so that
+** KDB_NextRec/KDB_PrevRec continue from it. `reserved` is always 0. Nonzero on success. */
+short WINAPI KDB_SETCURI(KDB_HANDLE handle, short file, long position, void* record, short reserved);
+
+/* The numbers of the session's last call. */
+short WINAPI KDB_GetLastResultNum(KDB_SESSION session);
+short WINAPI KDB_GetLastErrorNum(KDB_SESSION session);
+short WINAPI KDB_GetLastFileNum(KDB_SESSION session);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,9 @@
+# Sourced: starts and stops the wine server and desktop that tests and runs share.
+# ctest waits for stderr to close, so the server and desktop get their stdio detached.
+wine_down() { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
+wine_up() {
+  wine_down                      # 'wineserver -p' does nothing against a running server
+  wineserver -p </dev/null >/dev/null 2>&1
+  (wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &)
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}

@@ -1,0 +1,74 @@
+/* process.cpp - see process.h. */
+#include "process.h"
+
+#include "data_dir.h"
+
+ChildProcess::~ChildProcess() {
+  if (!pi_.hProcess) return;
+  if (Running()) Kill();
+  CloseHandle(pi_.hProcess);
+  CloseHandle(pi_.hThread);
+}
+
+bool ChildProcess::Start(const std::string& program, const std::string& arguments,
+                         const std::string& outputFile) {
+  std::string exe = program;
+  if (exe.find_first_of("\\/:") == std::string::npos) exe = BinaryDir() + "\\" + exe;
+  std::string cmd = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  HANDLE out = INVALID_HANDLE_VALUE;
+  if (!outputFile.empty()) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    out = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+      si.dwFlags = STARTF_USESTDHANDLES;
+      si.hStdOutput = out;
+      si.hStdError = out;
+      si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    }
+  }
+  BOOL ok = CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, out != INVALID_HANDLE_VALUE,
+                           0, nullptr, nullptr, &si, &pi_);
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  return ok != FALSE;
+}
+
+long ChildProcess::Wait(DWORD ms) {
+  if (!pi_.hProcess || WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  GetExitCodeProcess(pi_.hProcess, &code);
+  return static_cast<long>(code);
+}
+
+bool ChildProcess::Running() const {
+  return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void ChildProcess::Kill(UINT code) {
+  if (!pi_.hProcess) return;
+  TerminateProcess(pi_.hProcess, code);
+  WaitForSingleObject(pi_.hProcess, 10000);
+}
+
+long RunProcess(const std::string& program, const std::string& arguments, DWORD ms,
+                const std::string& outputFile) {
+  ChildProcess p;
+  if (!p.Start(program, arguments, outputFile)) return -2;
+  long code = p.Wait(ms);
+  if (code == -1) p.Kill();
+  return code;
+}
+
+std::string ReadTextFile(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "";
+  std::string s;
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
+  CloseHandle(h);
+  return s;
+}
