@@ -1,0 +1,33 @@
+/*
+** session.h - the host's current database session: start-up of the record database, starting,
+** ending and switching sessions.
+**
+** One session is current for the whole process; every record operation of the access layer runs
+** under it. The session number is the record-database library's (0 = none).
+*/
+#ifndef TORVANE_DB_SESSION_H
+#define TORVANE_DB_SESSION_H
+
+#include "kdb.h"
+
+/* Finds the suite's data directory, opens the practice database there and starts the host's
+** session. Returns 1 when the database and the session are ready, 0 otherwise; a missing
+** database (library result 2) is reported to the user, every other failure is silent. */
+short DbInitialise();
+
+/* Starts a new session with KDB_StartSession(1) and makes it current, then loads the retry
+** settings. Returns the last result number: 0 = success, 12 = no session could be started. */
+short DbStartSession();
+
+/* Ends the current session; afterwards there is none and the error state is all 0. Returns 0, or
+** 12 when there was no session. Open handles of the file table are left as they are. */
+short DbEndSession();
+
+/* The current session number, 0 = none. */
+KDB_SESSION DbCurrentSession();
+
+/* Makes `session` (started by the caller with KDB_StartSession) current and reloads the retry
+** settings; changes nothing else. */
+void DbUseSession(KDB_SESSION session);
+
+#endif
