@@ -1,0 +1,18 @@
+/*
+** host_state.h - what the host holds for the life of the process: its instance, the current
+** patient and date, the hand-off mapping and the hidden main window.
+*/
+#pragma once
+
+#include <windows.h>
+
+struct HostState {
+  HINSTANCE instance = nullptr; /* the host's own instance, for dialogs and resources */
+  long patient = 0;             /* current patient; replaced by accepted hand-offs */
+  long date = 0;                /* current date, a suite day number; 0 = none */
+  HANDLE mapping = nullptr;     /* the hand-off mapping, held open until the host ends */
+  HWND window = nullptr;        /* the hidden main window */
+};
+
+/* The one host state of the process. */
+HostState& Host();

@@ -1,0 +1,96 @@
+/* main_window.cpp - see main_window.h. */
+#include "main_window.h"
+
+#include "host_names.h"
+#include "host_state.h"
+#include "hand_off.h"
+#include "lock_state.h"
+#include "module_binding.h"
+#include "plr.h"
+#include "resource_ids.h"
+#include "service_table.h"
+#include "session.h"
+
+namespace {
+
+bool LoggedInWithRight(HWND window) {
+  if (PlrLogin(Host().instance, window) == -1) return false;
+  return PlrCheckRight(window, PLR_RIGHT_CLINICAL_RECORD, 0) > 0;
+}
+
+/* Developer command 130: the provider pick service with an empty 40-byte buffer. */
+void RunProviderPick(HWND window) {
+  auto pick = reinterpret_cast<PickProviderFn>(ServiceTable()[SLOT_PICK_PROVIDER]);
+  char provider[40] = {};
+  if (pick) pick(window, provider);
+}
+
+/* Developer command 131: the exam selection for the current patient. */
+void RunExamSelection(HWND window) {
+  auto select = reinterpret_cast<SelectExamFn>(ServiceTable()[SLOT_SELECT_EXAM]);
+  if (select) select(window, Host().patient);
+}
+
+void OnCommand(HWND window, WPARAM wParam) {
+  switch (LOWORD(wParam)) {
+    case IDC_HOST_START: RunClinicalRecord(window); break;
+    case IDC_HOST_PROVIDER: RunProviderPick(window); break;
+    case IDC_HOST_EXAMS: RunExamSelection(window); break;
+    default: break;
+  }
+}
+
+void OnPaint(HWND window) {
+  PAINTSTRUCT ps;
+  BeginPaint(window, &ps);
+  EndPaint(window, &ps);
+}
+
+LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: PostMessageA(window, WM_COMMAND, IDC_HOST_START, 0); return 0;
+    case WM_COMMAND: OnCommand(window, wParam); return 0;
+    case WM_PAINT: OnPaint(window); return 0;
+    case WM_SIZE: return 0;
+    case WM_DESTROY: EndHost(); return 0;
+    case kCloseRequestMessage: RequestClose(window); return 0;
+    case kHandOffMessage: ReceiveHandOff(window, Host().mapping, wParam); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return Dispatch(window, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void RunClinicalRecord(HWND window) {
+  if (LoggedInWithRight(window)) {
+    PLR_SetOverrideToLoggedIn();
+    FillServiceTable();
+    DbSetLockMode(KDB_LOCK_PLAIN);
+    DbSetLockMode(KDB_LOCK_SUSPEND);
+    CallClMain(window, Host().patient, ModuleDay(Host().date), ServiceTable());
+    DbSetLockMode(KDB_LOCK_END);
+  }
+  DestroyWindow(window);
+}
+
+void ReceiveHandOff(HWND window, HANDLE mapping, WPARAM flag) {
+  long patient = 0, date = 0;
+  if (!ReadHandOff(mapping, &patient, &date)) return;
+  if (CallClUpdate(window, static_cast<long>(flag), patient, ModuleDay(date)))
+    Host().patient = patient;
+}
+
+void RequestClose(HWND window) { CallClDestroy(window); }
+
+void EndHost() {
+  DbEndSession();
+  PostQuitMessage(0);
+}

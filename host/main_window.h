@@ -1,0 +1,27 @@
+/*
+** main_window.h - the host's hidden main window: its window procedure and the handlers it calls.
+** The procedure is a switch of one-line calls; the handlers are plain functions over the host
+** state (host_state.h) and the module binding (module_binding.h).
+*/
+#pragma once
+
+#include <windows.h>
+
+/* Window procedure of the class "Torvane". No C++ exception leaves it. */
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* Command 101: logs the user in (right 58), fills the service table, enables and suspends
+** record locking, runs ClMain until the clinical record closes, ends locking, and destroys
+** `window` - after a refused login at once, without calling the module. */
+void RunClinicalRecord(HWND window);
+
+/* Message 3127: reads the patient and date from the hand-off mapping `mapping` and passes them
+** (the date as a module day number) to ClUpdate with `flag`; when the module takes them the
+** patient becomes the host's current patient. Nothing happens when the mapping cannot be read. */
+void ReceiveHandOff(HWND window, HANDLE mapping, WPARAM flag);
+
+/* Message 3126: asks the module to close (ClDestroy); the host ends when ClMain returns. */
+void RequestClose(HWND window);
+
+/* WM_DESTROY: ends the host's database session and posts the quit message with exit code 0. */
+void EndHost();
