@@ -1,0 +1,52 @@
+/*
+** names_exports.cpp - the exported name functions of plr32.dll (PLR_PackName, PLR_UnpackName,
+** PLR_GetString) and the phone formatting (ordinal 74). Rules in names.h.
+*/
+#include <windows.h>
+
+#include <cstring>
+
+#include "names.h"
+#include "plr.h"
+
+namespace {
+
+/* Copies `text` into `out`, cut to `size` - 1 characters. */
+void CopyCut(const std::string& text, char* out, size_t size) {
+  if (!out || size == 0) return;
+  size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  memcpy(out, text.data(), n);
+  out[n] = 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+char* WINAPI PLR_PackName(char* out, const char* last, const char* first, const char* middle,
+                          short size) {
+  if (size > 0) CopyCut(plr::PackName(last, first, middle), out, (size_t)size);
+  return out;
+}
+
+void WINAPI PLR_UnpackName(const char* name, char* last, char* first, char* middle) {
+  const plr::NameParts parts = plr::UnpackName(name);
+  CopyCut(parts.last, last, 21);
+  CopyCut(parts.first, first, 16);
+  CopyCut(parts.middle, middle, 2);
+}
+
+const char* WINAPI PLR_GetString(short number) {
+  switch (number) {
+    case 0: return "Identity No.";
+    case 10: return "&Identity No.";
+    default: return "";
+  }
+}
+
+char* WINAPI PlrFormatPhone(char* out, const char* digits) {
+  CopyCut(plr::FormatPhone(digits), out, 20);
+  return out;
+}
+
+}  // extern "C"

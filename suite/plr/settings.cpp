@@ -1,0 +1,98 @@
+/*
+** settings.cpp - where the data directory and the settings files are, and reading integers
+** from a settings file (see settings.h for the rules).
+*/
+#include "settings.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace plr {
+namespace {
+
+const char kRegistryKey[] = "Software\\Pellora";
+const char kRegistryValue[] = "DataDirectory";
+
+/* The registry value DataDirectory under `root`, environment references expanded; "" if unset. */
+std::string RegistryDirectory(HKEY root) {
+  HKEY key;
+  if (RegOpenKeyExA(root, kRegistryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return "";
+  char value[MAX_PATH] = "";
+  DWORD type = 0, size = sizeof value - 1;
+  LONG rc = RegQueryValueExA(key, kRegistryValue, nullptr, &type, (BYTE*)value, &size);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return "";
+  value[size < sizeof value ? size : sizeof value - 1] = 0;
+  if (type == REG_SZ) return value;
+  char expanded[MAX_PATH];
+  DWORD n = ExpandEnvironmentStringsA(value, expanded, sizeof expanded);
+  return n && n <= sizeof expanded ? expanded : "";
+}
+
+/* The folder "data" beside this library. */
+std::string DefaultDirectory() {
+  HMODULE self = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     (LPCSTR)&DefaultDirectory, &self);
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(self, path, sizeof path);
+  if (n == 0 || n >= sizeof path) return "data";
+  std::string dir(path, n);
+  size_t slash = dir.find_last_of("\\/");
+  dir.erase(slash == std::string::npos ? 0 : slash + 1);
+  return dir + "data";
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+std::string WithoutTrailingSeparator(std::string path) {
+  while (path.size() > 1 && IsSeparator(path.back())) {
+    if (path.size() == 3 && path[1] == ':') break;  // "C:\"
+    path.pop_back();
+  }
+  return path;
+}
+
+std::string DataDirectory() {
+  char env[MAX_PATH];
+  DWORD n = GetEnvironmentVariableA("PELLORA_DATA", env, sizeof env);
+  std::string dir = n && n < sizeof env ? std::string(env, n) : "";
+  if (dir.empty()) dir = RegistryDirectory(HKEY_CURRENT_USER);
+  if (dir.empty()) dir = RegistryDirectory(HKEY_LOCAL_MACHINE);
+  if (dir.empty()) dir = DefaultDirectory();
+  return WithoutTrailingSeparator(dir);
+}
+
+bool IsPlainSettingsName(const char* name) {
+  if (!name || !*name || strlen(name) > 64) return false;
+  if (strpbrk(name, "\\/:") || strstr(name, "..")) return false;
+  return true;
+}
+
+std::string SettingsFile(const char* name) {
+  if (!IsPlainSettingsName(name)) return "";
+  std::string dir = DataDirectory();
+  if (!IsSeparator(dir.back())) dir += '\\';
+  std::string file = dir + name + ".INI";
+  return file.size() < MAX_PATH ? file : "";
+}
+
+long ReadIntSetting(const std::string& file, const char* section, const char* key, long def) {
+  if (file.empty()) return def;
+  char text[64];
+  GetPrivateProfileStringA(section, key, "", text, sizeof text, file.c_str());
+  char* end = nullptr;
+  errno = 0;
+  long value = strtol(text, &end, 10);
+  if (end == text || errno == ERANGE) return def;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end ? def : value;
+}
+
+}  // namespace plr
