@@ -4,6 +4,8 @@
 */
 #include "settings.h"
 
+#include "library_module.h"
+
 #include <windows.h>
 
 #include <cerrno>
@@ -34,12 +36,8 @@ std::string RegistryDirectory(HKEY root) {
 
 /* The folder "data" beside this library. */
 std::string DefaultDirectory() {
-  HMODULE self = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     (LPCSTR)&DefaultDirectory, &self);
   char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(self, path, sizeof path);
+  DWORD n = GetModuleFileNameA(ThisLibrary(), path, sizeof path);
   if (n == 0 || n >= sizeof path) return "data";
   std::string dir(path, n);
   size_t slash = dir.find_last_of("\\/");
