@@ -1,0 +1,9 @@
+/*
+** date_module.cpp - conversion between the suite's day numbers and the clinical-record module's,
+** which count the same days 72988 lower. A 0 that stands for no date is never shifted.
+*/
+#include "dates.h"
+
+long DateToModule(long date) { return date == 0 ? 0 : date - kModuleDayOffset; }
+
+long DateFromModule(long date) { return date == 0 ? 0 : date + kModuleDayOffset; }
