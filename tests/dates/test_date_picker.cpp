@@ -132,8 +132,12 @@ TEST_F(DatePickerTest, OpensOnTodayWithItsWindowAndButtons) {
   EXPECT_GT(m.cx, 0);
   EXPECT_EQ(m.cellWidth, 6 * m.cx);
   EXPECT_EQ(m.cellHeight, std::max(32, 3 * m.cy));
-  RECT w{};
+  RECT w{}, o{};
   GetWindowRect(s.window, &w);
+  GetWindowRect(owner_, &o);
+  const POINT at = PickerPosition(m, o, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(w.left, at.x);
+  EXPECT_EQ(w.top, at.y);
   const SIZE size = PickerWindowSize(m, GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYFRAME));
   EXPECT_EQ(w.right - w.left, size.cx);
   EXPECT_EQ(w.bottom - w.top, size.cy);
@@ -163,6 +167,31 @@ TEST_F(DatePickerTest, OpensOnTodayWithItsWindowAndButtons) {
     EXPECT_EQ(r.top, want.top) << b.caption;
     EXPECT_EQ(r.right, want.right) << b.caption;
     EXPECT_EQ(r.bottom, want.bottom) << b.caption;
+  }
+}
+
+// Centred on the owner; at the owner's corner when the owner is smaller than the grid on
+// either axis; at 0 on an axis where the pop-up would pass the screen's edge.
+TEST(DatePickerLayout, PositionOnOwnerAndScreen) {
+  const PickerMetrics m = PickerMetricsFrom(8, 10);  // cells 48 x 32: grid 336 x 224
+  ASSERT_EQ(m.cellHeight, 32);
+  struct Case {
+    RECT owner;
+    int screenW, screenH;
+    POINT want;
+  } cases[] = {
+      {{100, 50, 700, 550}, 1024, 768, {100 + 132, 50 + 138}},
+      {{101, 50, 438, 275}, 1024, 768, {101, 50}},        // 337 x 225: offsets 0 and 0
+      {{100, 50, 400, 600}, 1024, 768, {100, 50}},        // narrower than the grid
+      {{100, 50, 700, 250}, 1024, 768, {100, 50}},        // lower than the grid
+      {{700, 50, 1100, 550}, 1024, 768, {732, 188}},      // 732 + 248 still fits
+      {{780, 50, 1180, 550}, 1024, 768, {0, 188}},        // 812 + 248 passes 1024
+      {{100, 500, 700, 1000}, 1024, 768, {100 + 132, 0}}, // 638 + 278 passes 768
+  };
+  for (const Case& c : cases) {
+    const POINT p = PickerPosition(m, c.owner, c.screenW, c.screenH);
+    EXPECT_EQ(p.x, c.want.x) << c.owner.left << "," << c.owner.top;
+    EXPECT_EQ(p.y, c.want.y) << c.owner.left << "," << c.owner.top;
   }
 }
 
