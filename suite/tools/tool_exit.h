@@ -1,0 +1,18 @@
+/*
+** tool_exit.h - the exit codes of pelloradb.exe and the usage report the commands share.
+*/
+#pragma once
+
+struct ToolCommand;
+
+enum ToolExit {
+  kToolExitOk = 0,
+  kToolExitUsage = 1,      /* unknown command or wrong arguments */
+  kToolExitNoDatabase = 2, /* the database is missing or cannot be opened */
+  kToolExitDamaged = 3,    /* check found damage */
+  kToolExitFailure = 4     /* any other failure */
+};
+
+/* Prints "pelloradb NAME: problem" and the command's usage line to stderr; returns
+** kToolExitUsage. */
+int ToolUsage(const ToolCommand& command, const char* problem);

@@ -1,0 +1,101 @@
+/*
+** test_crash_safety.cpp - a writer process killed hard at random moments loses none of the
+** writes the library had acknowledged, and leaves a database that passes the tool's check.
+*/
+#include "data_dir.h"
+#include "stress_notes.h"
+#include "tool_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+namespace {
+
+/* The highest "done N" on a complete line of the child's output; -1 when it reported a failure. */
+int LastAcknowledged(const std::string& output) {
+  std::istringstream lines(output);
+  std::string line;
+  int last = 0;
+  size_t consumed = 0;
+  while (std::getline(lines, line)) {
+    consumed += line.size() + 1;
+    if (consumed > output.size()) break;  // the last line was cut by the kill
+    if (line.rfind("fail", 0) == 0) return -1;
+    if (line.rfind("done ", 0) == 0) last = std::atoi(line.c_str() + 5);
+  }
+  return last;
+}
+
+bool WaitForReady(const std::string& outputFile, const ChildProcess& child) {
+  for (int i = 0; i < 4000; ++i) {
+    if (ReadTextFile(outputFile).find("ready\n") != std::string::npos) return true;
+    if (!child.Running()) return false;
+    Sleep(5);
+  }
+  return false;
+}
+
+class CrashSafety : public DataDirTest {};
+
+TEST_F(CrashSafety, AcknowledgedWritesSurviveHardKills) {
+  ASSERT_EQ(0, RunTool(DataDir(), "create " + Quoted(DataDir())).exitCode);
+
+  const unsigned seed = GetTickCount();
+  std::mt19937 random(seed);
+  SCOPED_TRACE("random seed " + std::to_string(seed));
+  constexpr int kRounds = 16;
+  int acknowledged[kRounds + 1] = {};
+  const DWORD started = GetTickCount();
+  int rounds = 0;
+  while (rounds < kRounds && GetTickCount() - started < 40000) {
+    const int round = ++rounds;
+    const std::string outputFile = DataFile("writer-" + std::to_string(round) + ".txt");
+    ChildProcess writer;
+    ASSERT_TRUE(writer.Start("stress_child.exe",
+                             "write " + Quoted(DataDir()) + " " + std::to_string(round),
+                             outputFile));
+    ASSERT_TRUE(WaitForReady(outputFile, writer)) << ReadTextFile(outputFile);
+    Sleep(random() % 300);
+    writer.Kill();
+    acknowledged[round] = LastAcknowledged(ReadTextFile(outputFile));
+    ASSERT_GE(acknowledged[round], 0) << "round " << round << ": " << ReadTextFile(outputFile);
+  }
+
+  const ToolRun check = RunTool(DataDir(), "check " + Quoted(DataDir()));
+  EXPECT_EQ(0, check.exitCode) << check.output;
+
+  const KDB_SESSION session = OpenSession(DataDir());
+  ASSERT_NE(0, session);
+  const KDB_HANDLE notes = KDB_OpenFile(session, stress::kNoteFile);
+  ASSERT_NE(0, notes);
+  uint8_t fixed[stress::kFixedPart];
+  int total = 0;
+  for (int round = 1; round <= rounds; ++round) {
+    const int done = acknowledged[round];
+    total += done;
+    for (int seq = 1; seq <= done; ++seq) {
+      const stress::NoteKey key = stress::MakeKey(stress::kWriteType, round, seq);
+      ASSERT_TRUE(KDB_FindRec(notes, stress::kNoteIndex, key.bytes, fixed))
+          << "round " << round << " write " << seq << " of " << done << " acknowledged is lost";
+      ASSERT_EQ(stress::WriteText(round, seq), stress::CurrentText(notes, fixed))
+          << "round " << round << " write " << seq;
+    }
+    // The kill may land between a write and its report, never a write further on.
+    const stress::NoteKey beyond = stress::MakeKey(stress::kWriteType, round, done + 2);
+    EXPECT_FALSE(KDB_FindRec(notes, stress::kNoteIndex, beyond.bytes, fixed)) << round;
+    const stress::NoteKey progressKey = stress::MakeKey(stress::kProgressType, round, 0);
+    ASSERT_TRUE(KDB_FindRec(notes, stress::kNoteIndex, progressKey.bytes, fixed)) << round;
+    const int progress = std::atoi(reinterpret_cast<const char*>(fixed + stress::kTextOffset));
+    EXPECT_GE(progress, done) << "round " << round << ": an acknowledged rewrite is lost";
+    EXPECT_LE(progress, done + 1) << round;
+  }
+  EXPECT_GT(total, rounds) << "the writers were killed before they wrote anything";
+  std::printf("%d rounds, %d acknowledged writes checked\n", rounds, total);
+  KDB_CloseFile(notes);
+  KDB_EndSession(session);
+}
+
+}  // namespace

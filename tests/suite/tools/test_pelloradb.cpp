@@ -1,0 +1,314 @@
+/*
+** test_pelloradb.cpp - pelloradb.exe as a process: usage errors, a missing database, create
+** that never overwrites, check on a good and on damaged databases, dump in record and index
+** order, the demo practice's consistency and the synthetic seeding.
+*/
+#include "data_dir.h"
+#include "day_number.h"
+#include "records/exam_record.h"
+#include "records/history_record.h"
+#include "records/month_end_record.h"
+#include "records/note_record.h"
+#include "records/patient_record.h"
+#include "records/perio_exam_record.h"
+#include "records/procedure_code_record.h"
+#include "tool_process.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+class Pelloradb : public DataDirTest {
+ protected:
+  ToolRun Tool(const std::string& arguments) { return RunTool(DataDir(), arguments); }
+  std::string Dir() const { return Quoted(DataDir()); }
+  void CreateDemo() {
+    ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
+    const ToolRun seed = Tool("seed-demo " + Dir());
+    ASSERT_EQ(0, seed.exitCode) << seed.output;
+  }
+  /* The record lines of a dump (those that do not start with '#'). */
+  std::vector<std::string> DumpLines(const std::string& arguments) {
+    const ToolRun run = Tool("dump " + Dir() + " " + arguments);
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    std::vector<std::string> lines;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] == '@') lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(Pelloradb, WrongArgumentsAreUsageErrors) {
+  const struct {
+    const char* arguments;
+    const char* says;
+  } cases[] = {
+      {"", "usage"},
+      {"frobnicate", "unknown command"},
+      {"create", "usage: pelloradb create DIR"},
+      {"check a b", "usage: pelloradb check DIR"},
+      {"dump DIR", "usage: pelloradb dump"},
+      {"dump DIR patients", "FILE must be a data file number"},
+      {"dump DIR 18 --index", "usage: pelloradb dump"},
+      {"dump DIR 18 --order 19", "expected --index"},
+      {"dump DIR 999", "not a data file"},
+      {"dump DIR 18 --index 45", "has no index 45; its indexes are: 19 20"},
+      {"seed-large DIR", "--patients N"},
+      {"seed-large DIR --patients 0", "bad or incomplete option --patients"},
+      {"seed-large DIR --patients 5 --history", "bad or incomplete option --history"},
+      {"seed-demo", "usage: pelloradb seed-demo DIR"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Tool(c.arguments);
+    EXPECT_EQ(1, run.exitCode) << c.arguments << "\n" << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(c.says)) << c.arguments << "\n" << run.output;
+  }
+}
+
+TEST_F(Pelloradb, HelpListsEveryCommand) {
+  const ToolRun run = Tool("--help");
+  EXPECT_EQ(0, run.exitCode);
+  for (const char* command : {"create DIR", "seed-demo DIR", "seed-large DIR --patients N",
+                              "dump DIR FILE [--index N]", "check DIR", "exit codes"})
+    EXPECT_NE(std::string::npos, run.output.find(command)) << command << "\n" << run.output;
+}
+
+TEST_F(Pelloradb, CommandsOnAFolderWithoutADatabaseSayHowToMakeOne) {
+  for (const char* command : {"check", "dump", "seed-demo", "seed-large"}) {
+    std::string arguments = std::string(command) + " " + Dir();
+    if (arguments.rfind("dump", 0) == 0) arguments += " 18";
+    if (arguments.rfind("seed-large", 0) == 0) arguments += " --patients 3";
+    const ToolRun run = Tool(arguments);
+    EXPECT_EQ(2, run.exitCode) << arguments << "\n" << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("no practice database")) << run.output;
+  }
+}
+
+TEST_F(Pelloradb, CreateNeverOverwritesADatabase) {
+  CreateDemo();
+  const ToolRun again = Tool("create " + Dir());
+  EXPECT_EQ(4, again.exitCode);
+  EXPECT_NE(std::string::npos, again.output.find("left unchanged")) << again.output;
+  EXPECT_EQ(12u, DumpLines("18").size());
+  const ToolRun reseed = Tool("seed-demo " + Dir());
+  EXPECT_EQ(4, reseed.exitCode);
+  EXPECT_NE(std::string::npos, reseed.output.find("already holds patients")) << reseed.output;
+  EXPECT_EQ(12u, DumpLines("18").size());
+  EXPECT_EQ(0, Tool("check " + Dir()).exitCode);
+}
+
+/* Damage done to a seeded database file from outside the library. */
+void RemoveIndexEntry(const std::string& db) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr));
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, "DELETE FROM x20 WHERE recno = (SELECT min(recno) FROM "
+                                         "x20)", nullptr, nullptr, nullptr));
+  EXPECT_EQ(1, sqlite3_changes(raw));
+  sqlite3_close(raw);
+}
+void OverwriteSecondHalf(const std::string& db) {
+  HANDLE h = CreateFileA(db.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  const DWORD size = GetFileSize(h, nullptr);
+  ASSERT_GT(size, 16384u);
+  std::vector<char> junk(size - size / 2, 0x5A);
+  SetFilePointer(h, size / 2, nullptr, FILE_BEGIN);
+  DWORD written = 0;
+  WriteFile(h, junk.data(), static_cast<DWORD>(junk.size()), &written, nullptr);
+  CloseHandle(h);
+}
+void ReplaceWithText(const std::string& db) {
+  HANDLE h = CreateFileA(db.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  const char text[] = "These are the minutes of the practice meeting, not a database.\r\n";
+  DWORD written = 0;
+  WriteFile(h, text, sizeof text - 1, &written, nullptr);
+  CloseHandle(h);
+}
+
+TEST_F(Pelloradb, CheckPassesAGoodDatabaseAndFindsDamage) {
+  const struct {
+    const char* damage;
+    void (*apply)(const std::string& db);
+    const char* says;
+  } cases[] = {
+      {"an index entry removed", RemoveIndexEntry, "problem(s) found"},
+      {"pages overwritten", OverwriteSecondHalf, "restore the last good backup"},
+      {"not a database", ReplaceWithText, "restore the last good backup"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    TempDataDir dir;
+    ASSERT_EQ(0, RunTool(dir.path(), "create " + Quoted(dir.path())).exitCode);
+    ASSERT_EQ(0, RunTool(dir.path(), "seed-demo " + Quoted(dir.path())).exitCode);
+    const ToolRun good = RunTool(dir.path(), "check " + Quoted(dir.path()));
+    EXPECT_EQ(0, good.exitCode) << good.output;
+    EXPECT_NE(std::string::npos, good.output.find("no damage found")) << good.output;
+    c.apply(dir.File("pellora.db"));
+    const ToolRun bad = RunTool(dir.path(), "check " + Quoted(dir.path()));
+    EXPECT_EQ(3, bad.exitCode) << bad.output;
+    EXPECT_NE(std::string::npos, bad.output.find(c.says)) << bad.output;
+  }
+}
+
+/* The quoted text after `marker` in a dump line ("" when absent). */
+std::string QuotedAfter(const std::string& line, const std::string& marker) {
+  const size_t at = line.find(marker);
+  if (at == std::string::npos) return "";
+  const size_t open = line.find('"', at + marker.size());
+  const size_t close = line.find('"', open + 1);
+  return open == std::string::npos || close == std::string::npos
+             ? ""
+             : line.substr(open + 1, close - open - 1);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+TEST_F(Pelloradb, DumpShowsRecordsInRecordAndIndexOrder) {
+  CreateDemo();
+  const auto byName = DumpLines("18 --index 20");
+  ASSERT_EQ(12u, byName.size());
+  std::vector<std::string> names;
+  for (const std::string& line : byName) names.push_back(Upper(QuotedAfter(line, "[20]")));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << byName.front();
+  EXPECT_EQ("BELLO", names.front());
+  EXPECT_EQ("VASQUEZ", names.back());
+
+  // Record order is the order the demo added them: patient 1001 first.
+  const auto byRecord = DumpLines("18");
+  ASSERT_EQ(12u, byRecord.size());
+  EXPECT_NE(std::string::npos, byRecord.front().find("[19] 1001 ")) << byRecord.front();
+
+  // Notes are variable-length: the whole text is shown, not only the fixed part.
+  bool longNote = false;
+  for (const std::string& line : DumpLines("44"))
+    longNote = longNote || line.find("perio maintenance in three months.\"") != std::string::npos;
+  EXPECT_TRUE(longNote);
+}
+
+/* Walks the whole index `index` of an open file, calling `visit` with each record. */
+template <class Visit>
+int Walk(KDB_HANDLE file, short index, Visit visit) {
+  std::vector<uint8_t> record(4096);
+  int n = 0;
+  while (KDB_NextRec(file, index, record.data())) {
+    visit(record.data());
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
+  CreateDemo();
+  const int32_t today = TodayDayNumber();
+  const KDB_SESSION session = OpenSession(DataDir());
+  ASSERT_NE(0, session);
+  const KDB_HANDLE codes = KDB_OpenFile(session, procedure_code_record::kFile);
+  const KDB_HANDLE patients = KDB_OpenFile(session, patient_record::kFile);
+  const KDB_HANDLE addresses = KDB_OpenFile(session, 49);
+  const KDB_HANDLE history = KDB_OpenFile(session, history_record::kFile);
+  const KDB_HANDLE exams = KDB_OpenFile(session, exam_record::kFile);
+  const KDB_HANDLE examIndex = KDB_OpenFile(session, exam_index_record::kFile);
+  const KDB_HANDLE perio = KDB_OpenFile(session, perio_exam_record::kFile);
+  const KDB_HANDLE notes = KDB_OpenFile(session, note_record::kFile);
+  const KDB_HANDLE monthEnds = KDB_OpenFile(session, month_end_record::kFile);
+  for (KDB_HANDLE h : {codes, patients, addresses, history, exams, examIndex, perio, notes,
+                       monthEnds})
+    ASSERT_NE(0, h) << KDB_GetLastErrorNum(session);
+  std::vector<uint8_t> other(4096);
+
+  // The sixteen condition codes, found by their code text (index 3).
+  for (int code = 15100; code <= 15115; ++code) {
+    char key[12] = {};
+    std::snprintf(key, sizeof key, "%d", code);
+    EXPECT_TRUE(KDB_FindRec(codes, 3, key, other.data())) << code;
+  }
+  // Every patient's guarantor and address exist.
+  const int patientCount = Walk(patients, patient_record::kIndexId, [&](const uint8_t* p) {
+    const int32_t id = GetI32(p, patient_record::kId);
+    const int32_t guarantor = GetI32(p, patient_record::kGuarantorId);
+    const int32_t address = GetI32(p, patient_record::kAddressId);
+    EXPECT_TRUE(KDB_FindRec(patients, patient_record::kIndexId, &guarantor, other.data()))
+        << "guarantor of " << id;
+    EXPECT_TRUE(KDB_FindRec(addresses, 50, &address, other.data())) << "address of " << id;
+    KDB_FindRec(patients, patient_record::kIndexId, &id, other.data());  // back to the walk
+  });
+  EXPECT_EQ(12, patientCount);
+  // Every history entry refers to a code and is not dated in the future.
+  Walk(history, history_record::kIndexPatient, [&](const uint8_t* h) {
+    const int32_t code = GetI32(h, history_record::kCodeId);
+    EXPECT_TRUE(KDB_FindRec(codes, procedure_code_record::kIndexId, &code, other.data())) << code;
+    EXPECT_LE(GetI32(h, history_record::kDate), today);
+  });
+  // Exams and exam index records pair up one to one.
+  std::set<std::pair<int32_t, int32_t>> examKeys, indexKeys;
+  Walk(exams, exam_record::kIndex, [&](const uint8_t* e) {
+    examKeys.insert({GetI32(e, exam_record::kPatient), GetI32(e, exam_record::kDate)});
+  });
+  Walk(examIndex, exam_index_record::kIndex, [&](const uint8_t* e) {
+    indexKeys.insert({GetI32(e, exam_index_record::kPatient), GetI32(e, exam_index_record::kDate)});
+  });
+  EXPECT_EQ(examKeys, indexKeys);
+  EXPECT_GE(examKeys.size(), 3u);
+
+  // Patient 1001 as of today: a periodontal exam within the last 31 days, a recent exam,
+  // clinical notes over several months, and last month closed.
+  std::vector<uint8_t> record(4096);
+  uint8_t perioKey[8];
+  const int32_t elena = 1001;
+  std::memcpy(perioKey, &elena, 4);
+  std::memcpy(perioKey + 4, &today, 4);
+  ASSERT_TRUE(KDB_LessThanOrEqualRec(perio, perio_exam_record::kIndex, perioKey, record.data()));
+  EXPECT_EQ(elena, GetI32(record.data(), perio_exam_record::kPatient));
+  EXPECT_GE(GetI32(record.data(), perio_exam_record::kDate), today - 30);
+  EXPECT_TRUE(examKeys.count({elena, today - 10}));
+
+  uint8_t noteKey[13] = {note_record::kClinical};
+  std::memcpy(noteKey + 1, &elena, 4);
+  std::set<int> months;
+  KDB_SET set = KDB_StartSet(notes, note_record::kIndex, 0, noteKey, record.data(), 5);
+  ASSERT_NE(0, set);
+  do {
+    int y, m, d;
+    SplitDayNumber(GetI32(record.data(), note_record::kDate), &y, &m, &d);
+    months.insert(y * 12 + m);
+  } while (KDB_NextRecInSet(set, record.data()));
+  KDB_EndSet(set);
+  EXPECT_GE(months.size(), 6u);
+
+  const int16_t latest[3] = {month_end_record::kClosing, 9999, 0};
+  ASSERT_TRUE(KDB_LessThanOrEqualRec(monthEnds, month_end_record::kIndex, latest, record.data()));
+  int y, m, d;
+  SplitDayNumber(today, &y, &m, &d);
+  const int lastMonth = m == 1 ? (y - 1) * 12 + 12 : y * 12 + m - 1;
+  EXPECT_EQ(lastMonth, GetI16(record.data(), month_end_record::kYear) * 12 +
+                           GetI16(record.data(), month_end_record::kMonth));
+  KDB_EndSession(session);
+}
+
+TEST_F(Pelloradb, SeedLargeAddsNumberedPatientsAndCanRunAgain) {
+  ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
+  const ToolRun first = Tool("seed-large " + Dir() + " --patients 7 --history 3");
+  ASSERT_EQ(0, first.exitCode) << first.output;
+  EXPECT_NE(std::string::npos, first.output.find("patients 100001-100007")) << first.output;
+  const ToolRun second = Tool("seed-large " + Dir() + " --patients 2 --history 3");
+  ASSERT_EQ(0, second.exitCode) << second.output;
+  EXPECT_NE(std::string::npos, second.output.find("patients 100008-100009")) << second.output;
+  EXPECT_EQ(9u, DumpLines("18").size());
+  EXPECT_EQ(27u, DumpLines("55").size());
+  EXPECT_EQ(4u, DumpLines("49").size());  // a family of up to three shares an address
+  EXPECT_EQ(0, Tool("check " + Dir()).exitCode);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+/*
+** tool_process.h - runs pelloradb.exe from a test and captures what it printed, and opens a
+** practice database in the test process through the real library.
+*/
+#pragma once
+
+#include "process.h"
+#include "kdb.h"
+
+#include <string>
+
+struct ToolRun {
+  long exitCode;      /* the tool's exit code, -1 when it did not end in time */
+  std::string output; /* standard output and standard error together */
+};
+
+/* Runs "pelloradb.exe ARGUMENTS" to its end (at most `ms`), its output captured in a file in
+** the folder `outputDir` (and removed from there afterwards). */
+ToolRun RunTool(const std::string& outputDir, const std::string& arguments, DWORD ms = 120000);
+
+/* A quoted path argument. */
+std::string Quoted(const std::string& path);
+
+/* A session of the test process on the practice database in `dir`: 0 when it cannot be opened. */
+KDB_SESSION OpenSession(const std::string& dir);
