@@ -1,6 +1,7 @@
 // Shows the calendar date picker over a small owner window, for the screenshot script:
 //   picker_demo.exe [YYYY MM DD]     (default 15 June 2007)
-// Prints the chosen day number (or "cancelled") and ends when the picker closes.
+// Prints the chosen day number and its text (nothing when cancelled) and ends when the picker
+// closes.
 #include <windows.h>
 
 #include <cstdio>

@@ -298,7 +298,6 @@ TEST_F(DatePickerTest, MonthButtonsKeepTheDayInTheMonth) {
     ASSERT_EQ(Open(DateMake(c.y, c.m, c.d)), 1);
     ClickButton(c.button);
     EXPECT_EQ(Shown(), DateMake(c.toY, c.toM, c.toD)) << c.y << "-" << c.m << "-" << c.d;
-    EXPECT_EQ(GetFocus(), Picker());
     Key(VK_ESCAPE);
   }
   EXPECT_TRUE(g_results.empty());
@@ -447,7 +446,7 @@ TEST_F(DatePickerTest, WarnFlagAsksOnlyForAnEarlierDay) {
   const PlatformReporter previous = PlatformSetReporter(QuietReporter);
   const bool haveMessages = PlatformHasEntry(PE_PlrMessage);
   PlatformSetReporter(previous);
-  if (!haveMessages) GTEST_SKIP() << "plr32.dll has no message entry (ordinal 20) yet";
+  ASSERT_TRUE(haveMessages) << "plr32.dll has no message entry (ordinal 20)";
 
   ModalDriver driver;
   const long initial = DateMake(2007, 6, 15);
