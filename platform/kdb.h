@@ -15,7 +15,9 @@
 **     2* out of memory or disk full
 **     3   database busy: another writer held the database past the write time-out
 **     4   a key or record argument is missing (null pointer) or a length is out of range
-**     5   the data file or index number is not in the data dictionary
+**     5   the data file or index number is not in the data dictionary (or not of this file)
+**     7   KDB_InitDataBase: sessions on another data directory are still open
+**     8   the database file could not be opened, read or written (I/O error)
 **    12   no such session
 **    14* open warning: the data file was opened, but its index needs checking (run `check`)
 **    15* open warning: the data file was opened read-only (the database is read-only)
@@ -25,7 +27,8 @@
 **    42* record locked by another session or process
 **    46* open refused: the data file is opened exclusively by another session, or exclusive
 **        opening is refused because others have it open
-**    48   duplicate key on a unique index
+**    48   duplicate key on a unique index (nothing was written)
+**    80   create: a practice database exists in that directory already
 **    90   the database file is damaged or is not a practice database
 **    91   the database was made by a newer version of the library
 **   101* no such record, or end of set
@@ -51,6 +54,8 @@ enum {
   KDB_ERR_BUSY = 3,
   KDB_ERR_ARGUMENT = 4,
   KDB_ERR_NO_FILE = 5,
+  KDB_ERR_IN_USE = 7,
+  KDB_ERR_IO = 8,
   KDB_ERR_NO_SESSION = 12,
   KDB_ERR_CHECK_INDEX = 14,
   KDB_ERR_READ_ONLY = 15,
@@ -60,6 +65,7 @@ enum {
   KDB_ERR_LOCKED = 42,
   KDB_ERR_EXCLUSIVE = 46,
   KDB_ERR_DUPLICATE = 48,
+  KDB_ERR_EXISTS = 80,
   KDB_ERR_DAMAGED = 90,
   KDB_ERR_NEWER = 91,
   KDB_ERR_NOT_FOUND = 101,

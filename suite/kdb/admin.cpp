@@ -1,0 +1,208 @@
+/*
+** admin.cpp - the administrative exports of kdb_admin.h: create, check, dictionary walk.
+*/
+#include <cstring>
+#include <string>
+
+#include "dictionary.h"
+#include "engine.h"
+#include "kdb.h"
+#include "kdb_admin.h"
+#include "key_image.h"
+#include "storage.h"
+
+using namespace kdb;
+
+namespace {
+
+std::string DatabasePath(const char* dir) { return AnsiToUtf8(TrimDirectory(dir) + "\\pellora.db"); }
+
+struct Reporter {
+  KDBA_REPORT report;
+  void* context;
+  long problems = 0;
+  void Line(const std::string& text) {
+    ++problems;
+    if (report) report(context, text.c_str());
+  }
+};
+
+void ForwardLine(void* context, const char* line) {
+  Reporter* r = static_cast<Reporter*>(context);
+  if (r->report) r->report(r->context, line);
+}
+
+std::string Describe(const FileDef& f) {
+  std::string s = std::to_string(f.fixedSize) + (f.variable ? " variable " : " fixed ") +
+                  std::to_string(f.textOffset) + " " + std::to_string(f.recnoOffset);
+  for (const IndexDef& x : f.indexes) {
+    s += " [" + std::to_string(x.number) + (x.unique ? " u" : " d");
+    for (const SegmentDef& g : x.segments)
+      s += " " + std::to_string(g.offset) + ":" + std::to_string(g.width) + ":" +
+           std::to_string(int(g.type));
+    s += "]";
+  }
+  return s;
+}
+
+void CompareDictionaries(const std::vector<FileDef>& stored, Reporter& r) {
+  for (const FileDef& want : SuiteDictionary()) {
+    const FileDef* have = nullptr;
+    for (const FileDef& f : stored)
+      if (f.number == want.number) have = &f;
+    if (!have)
+      r.Line("dictionary: data file " + std::to_string(want.number) + " is missing");
+    else if (Describe(*have) != Describe(want))
+      r.Line("dictionary: data file " + std::to_string(want.number) + " differs from the suite's");
+  }
+  for (const FileDef& f : stored) {
+    bool known = false;
+    for (const FileDef& want : SuiteDictionary()) known = known || want.number == f.number;
+    if (!known) r.Line("dictionary: data file " + std::to_string(f.number) + " is not the suite's");
+  }
+}
+
+/* Every record's size and key entries, and each index's entry count. */
+int CheckRecords(Store& store, const FileDef& f, Reporter& r) {
+  constexpr long kMaxLinesPerFile = 20;
+  long lines = 0;
+  auto problem = [&](const std::string& text) {
+    if (lines++ < kMaxLinesPerFile) r.Line(text);
+    else ++r.problems;
+  };
+  std::string where = "data file " + std::to_string(f.number);
+  Found found;
+  int64_t from = 0, records = 0;
+  uint8_t key[kMaxKey];
+  for (;;) {
+    int e = store.Step(f, true, from, &found);
+    if (e == KDB_ERR_NOT_FOUND) break;
+    if (e) return e;
+    from = found.recno;
+    ++records;
+    std::string rw = where + ", record " + std::to_string(found.recno);
+    int size = int(found.record.size());
+    if (f.variable ? size < f.fixedSize : size != f.fixedSize) {
+      problem(rw + ": " + std::to_string(size) + " bytes, expected " + std::to_string(f.fixedSize));
+      continue;
+    }
+    if (f.recnoOffset >= 0) {
+      const uint8_t* p = found.record.data() + f.recnoOffset;
+      int64_t n = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+      if (n != found.recno) problem(rw + ": record number field holds " + std::to_string(n));
+    }
+    for (const IndexDef& x : f.indexes) {
+      KeyFromRecord(x, found.record.data(), key);
+      bool has = false;
+      if (int e2 = store.HasEntry(x, key, found.recno, &has)) return e2;
+      if (!has) problem(rw + ": no entry in index " + std::to_string(x.number));
+    }
+  }
+  for (const IndexDef& x : f.indexes) {
+    int64_t entries = 0;
+    if (int e = store.CountEntries(x, &entries)) return e;
+    if (entries != records)
+      problem(where + ", index " + std::to_string(x.number) + ": " + std::to_string(entries) +
+              " entries for " + std::to_string(records) + " records");
+  }
+  return 0;
+}
+
+void Copy(char* out, size_t size, const char* text) {
+  std::strncpy(out, text, size - 1);
+  out[size - 1] = 0;
+}
+
+const FileDef* SuiteFile(short number) {
+  for (const FileDef& f : SuiteDictionary())
+    if (f.number == number) return &f;
+  return nullptr;
+}
+
+const IndexDef* SuiteIndex(short number) {
+  for (const FileDef& f : SuiteDictionary())
+    for (const IndexDef& x : f.indexes)
+      if (x.number == number) return &x;
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+short WINAPI KDBA_CreateDatabase(const char* dir) {
+  try {
+    if (!dir || !*dir) return KDB_ERR_ARGUMENT;
+    DWORD a = GetFileAttributesA(dir);
+    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return KDB_ERR_IO;
+    return short(CreateSqliteDatabase(DatabasePath(dir), SuiteDictionary()));
+  } catch (...) {
+    return KDB_ERR_MEMORY;
+  }
+}
+
+short WINAPI KDBA_CheckDatabase(const char* dir, KDBA_REPORT report, void* context,
+                                long* problems) {
+  try {
+    if (problems) *problems = 0;
+    if (!dir || !*dir) return KDB_ERR_ARGUMENT;
+    std::string path = DatabasePath(dir);
+    std::vector<FileDef> stored;
+    if (int e = LoadSqliteDictionary(path, &stored)) return short(e);
+    std::unique_ptr<Store> store;
+    if (int e = OpenSqliteStore(path, &store)) return short(e == KDB_ERR_NOT_FOUND ? 2 : e);
+    Reporter r{report, context};
+    Reporter forward{report, context};
+    if (int e = store->CheckIntegrity(ForwardLine, &forward, &r.problems)) return short(e);
+    CompareDictionaries(stored, r);
+    for (const FileDef& f : stored)
+      if (int e = CheckRecords(*store, f, r)) return short(e);
+    if (problems) *problems = r.problems;
+    return 0;
+  } catch (...) {
+    return KDB_ERR_MEMORY;
+  }
+}
+
+short WINAPI KDBA_FileCount(void) { return short(SuiteDictionary().size()); }
+
+short WINAPI KDBA_GetFile(short position, KDBA_FILE* out) {
+  const auto& d = SuiteDictionary();
+  if (!out || position < 0 || position >= short(d.size())) return 0;
+  const FileDef& f = d[size_t(position)];
+  *out = KDBA_FILE{};
+  out->number = short(f.number);
+  out->variable = f.variable ? 1 : 0;
+  out->fixedSize = f.fixedSize;
+  out->textOffset = short(f.textOffset);
+  out->recnoOffset = short(f.recnoOffset);
+  out->indexCount = short(f.indexes.size());
+  Copy(out->name, sizeof out->name, f.name);
+  return 1;
+}
+
+short WINAPI KDBA_GetIndex(short file, short position, KDBA_INDEX* out) {
+  const FileDef* f = SuiteFile(file);
+  if (!out || !f || position < 0 || position >= short(f->indexes.size())) return 0;
+  const IndexDef& x = f->indexes[size_t(position)];
+  *out = KDBA_INDEX{};
+  out->number = short(x.number);
+  out->file = short(f->number);
+  out->unique = x.unique ? 1 : 0;
+  out->keyLength = short(KeyLength(x));
+  out->segmentCount = short(x.segments.size());
+  Copy(out->name, sizeof out->name, x.name);
+  return 1;
+}
+
+short WINAPI KDBA_GetSegment(short index, short position, KDBA_SEGMENT* out) {
+  const IndexDef* x = SuiteIndex(index);
+  if (!out || !x || position < 0 || position >= short(x->segments.size())) return 0;
+  const SegmentDef& s = x->segments[size_t(position)];
+  out->offset = short(s.offset);
+  out->width = short(s.width);
+  out->type = short(s.type);
+  return 1;
+}
+
+}  // extern "C"

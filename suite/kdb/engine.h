@@ -1,0 +1,67 @@
+/*
+** engine.h - the record engine behind the KDB_ exports: the database, its sessions, open files
+** with their current records, sets and record locks.
+**
+** Every function here does the whole work of one KDB_ call and records the call's result,
+** error and file numbers in the session concerned. The caller (exports.cpp) holds the engine's
+** lock and keeps C++ exceptions from crossing the DLL border.
+*/
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "kdb.h"
+
+namespace kdb {
+
+/* Serialises every call into the engine (sessions may be used from several threads). */
+std::mutex& EngineMutex();
+
+short InitDatabase(const char* dir);
+/* The directory KDB_InitDataBase made ready ("" none) and the path of its database file. */
+const char* ReadyDirectory();
+/* Forgets the ready database when no session is open (so create/check can replace it). */
+void ForgetDatabase();
+
+KDB_SESSION StartSession(short mode);
+short EndSession(KDB_SESSION s);
+short AccessMode(KDB_SESSION s);
+short LastResult(KDB_SESSION s);
+short LastError(KDB_SESSION s);
+short LastFile(KDB_SESSION s);
+
+KDB_HANDLE OpenFile(KDB_SESSION s, short file, bool exclusive);
+short CloseFile(KDB_HANDLE h);
+short LockCommand(KDB_SESSION s, short command);
+short LockState(KDB_SESSION s);
+
+enum class Match { Equal, AtOrAbove, AtOrBelow };
+short Search(KDB_HANDLE h, short index, Match match, const void* key, void* record);
+short Neighbour(KDB_HANDLE h, short index, bool next, void* record);
+KDB_SET StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key, void* record,
+                 short prefix);
+short SetStep(KDB_SET set, bool next, void* record);
+short EndSet(KDB_SET set);
+
+short AddRecord(KDB_HANDLE h, void* record);
+short WriteRecord(KDB_HANDLE h, const void* record);
+short DeleteRecord(KDB_HANDLE h);
+short UnlockCurrent(KDB_HANDLE h);
+
+long CurrentLength(KDB_HANDLE h);
+short ReadCurrentWhole(KDB_HANDLE h, void* buffer);
+long CurrentPosition(KDB_HANDLE h);
+short ReadAtPosition(KDB_HANDLE h, long position, void* record);
+short SetCurrent(KDB_HANDLE h, short file, long position, void* record, short reserved);
+
+/* A data directory without trailing separators; an ANSI path as UTF-8 (what SQLite takes). */
+std::string TrimDirectory(const char* dir);
+std::string AnsiToUtf8(const std::string& ansi);
+
+/* Records the error of a call that failed outside the engine (an exception) in the session
+** that `handleOrSession` names, when there is one. */
+void RecordFailure(long handleOrSession, bool isSession, short error);
+
+}  // namespace kdb

@@ -1,0 +1,130 @@
+/*
+** exports.cpp - the KDB_ functions of PLRDB32.dll (platform/kdb.h): each takes the engine's
+** lock, calls the engine and turns any C++ exception into a failure result (error 2 when memory
+** ran out, else 90) so none crosses the DLL border.
+*/
+#include <new>
+
+#include "engine.h"
+#include "kdb.h"
+
+using namespace kdb;
+
+namespace {
+
+/* Runs `body` under the engine lock; on an exception records `error` for the handle's or
+** session's caller and returns `failure`. */
+template <typename R, typename F>
+R Guarded(long owner, bool isSession, R failure, F body) {
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    RecordFailure(owner, isSession, KDB_ERR_MEMORY);
+  } catch (...) {
+    RecordFailure(owner, isSession, KDB_ERR_DAMAGED);
+  }
+  return failure;
+}
+
+}  // namespace
+
+extern "C" {
+
+short WINAPI KDB_InitDataBase(const char* dir) {
+  return Guarded<short>(0, true, KDB_ERR_MEMORY, [&] { return InitDatabase(dir); });
+}
+KDB_SESSION WINAPI KDB_StartSession(short mode) {
+  return Guarded<KDB_SESSION>(0, true, 0, [&] { return StartSession(mode); });
+}
+short WINAPI KDB_EndSession(KDB_SESSION s) {
+  return Guarded<short>(s, true, 0, [&] { return EndSession(s); });
+}
+short WINAPI KDB_GetAccessMode(KDB_SESSION s) {
+  return Guarded<short>(s, true, 0, [&] { return AccessMode(s); });
+}
+KDB_HANDLE WINAPI KDB_OpenFile(KDB_SESSION s, short file) {
+  return Guarded<KDB_HANDLE>(s, true, 0, [&] { return OpenFile(s, file, false); });
+}
+KDB_HANDLE WINAPI KDB_OpenFileExclusive(KDB_SESSION s, short file) {
+  return Guarded<KDB_HANDLE>(s, true, 0, [&] { return OpenFile(s, file, true); });
+}
+short WINAPI KDB_CloseFile(KDB_HANDLE h) {
+  return Guarded<short>(h, false, 0, [&] { return CloseFile(h); });
+}
+short WINAPI KDB_LKISAM(KDB_SESSION s, short command) {
+  return Guarded<short>(s, true, 0, [&] { return LockCommand(s, command); });
+}
+short WINAPI KDB_GetLockMode(KDB_SESSION s) {
+  return Guarded<short>(s, true, -1, [&] { return LockState(s); });
+}
+short WINAPI KDB_FindRec(KDB_HANDLE h, short index, const void* key, void* record) {
+  return Guarded<short>(h, false, 0, [&] { return Search(h, index, Match::Equal, key, record); });
+}
+short WINAPI KDB_GreaterThanOrEqualRec(KDB_HANDLE h, short index, const void* key, void* record) {
+  return Guarded<short>(h, false, 0,
+                        [&] { return Search(h, index, Match::AtOrAbove, key, record); });
+}
+short WINAPI KDB_LessThanOrEqualRec(KDB_HANDLE h, short index, const void* key, void* record) {
+  return Guarded<short>(h, false, 0,
+                        [&] { return Search(h, index, Match::AtOrBelow, key, record); });
+}
+short WINAPI KDB_NextRec(KDB_HANDLE h, short index, void* record) {
+  return Guarded<short>(h, false, 0, [&] { return Neighbour(h, index, true, record); });
+}
+short WINAPI KDB_PrevRec(KDB_HANDLE h, short index, void* record) {
+  return Guarded<short>(h, false, 0, [&] { return Neighbour(h, index, false, record); });
+}
+KDB_SET WINAPI KDB_StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key,
+                            void* record, short prefix) {
+  return Guarded<KDB_SET>(h, false, 0,
+                          [&] { return StartSet(h, index, fromEnd, key, record, prefix); });
+}
+short WINAPI KDB_NextRecInSet(KDB_SET set, void* record) {
+  return Guarded<short>(set, false, 0, [&] { return SetStep(set, true, record); });
+}
+short WINAPI KDB_PrevRecInSet(KDB_SET set, void* record) {
+  return Guarded<short>(set, false, 0, [&] { return SetStep(set, false, record); });
+}
+short WINAPI KDB_EndSet(KDB_SET set) {
+  return Guarded<short>(set, false, 0, [&] { return EndSet(set); });
+}
+short WINAPI KDB_AddRec(KDB_HANDLE h, void* record) {
+  return Guarded<short>(h, false, 0, [&] { return AddRecord(h, record); });
+}
+short WINAPI KDB_WriteRec(KDB_HANDLE h, const void* record) {
+  return Guarded<short>(h, false, 0, [&] { return WriteRecord(h, record); });
+}
+short WINAPI KDB_DeleteCurRec(KDB_HANDLE h) {
+  return Guarded<short>(h, false, 0, [&] { return DeleteRecord(h); });
+}
+short WINAPI KDB_UnlockCurRecord(KDB_HANDLE h) {
+  return Guarded<short>(h, false, 0, [&] { return UnlockCurrent(h); });
+}
+long WINAPI KDB_GetVarRecLength(KDB_HANDLE h) {
+  return Guarded<long>(h, false, 0, [&] { return CurrentLength(h); });
+}
+short WINAPI KDB_ReadEntireVarRec(KDB_HANDLE h, void* buffer) {
+  return Guarded<short>(h, false, 0, [&] { return ReadCurrentWhole(h, buffer); });
+}
+long WINAPI KDB_GetFilePos(KDB_HANDLE h) {
+  return Guarded<long>(h, false, 0, [&] { return CurrentPosition(h); });
+}
+short WINAPI KDB_ReadRec(KDB_HANDLE h, long position, void* record) {
+  return Guarded<short>(h, false, 0, [&] { return ReadAtPosition(h, position, record); });
+}
+short WINAPI KDB_SETCURI(KDB_HANDLE h, short file, long position, void* record, short reserved) {
+  return Guarded<short>(h, false, 0,
+                        [&] { return SetCurrent(h, file, position, record, reserved); });
+}
+short WINAPI KDB_GetLastResultNum(KDB_SESSION s) {
+  return Guarded<short>(s, true, KDB_ERR_MEMORY, [&] { return LastResult(s); });
+}
+short WINAPI KDB_GetLastErrorNum(KDB_SESSION s) {
+  return Guarded<short>(s, true, KDB_ERR_MEMORY, [&] { return LastError(s); });
+}
+short WINAPI KDB_GetLastFileNum(KDB_SESSION s) {
+  return Guarded<short>(s, true, 0, [&] { return LastFile(s); });
+}
+
+}  // extern "C"

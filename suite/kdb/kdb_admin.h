@@ -1,0 +1,70 @@
+/*
+** kdb_admin.h - the administrative exports of PLRDB32.dll, for the database tool: create a
+** practice database, check one, and walk the suite's data dictionary. stdcall, exported by name.
+*/
+#ifndef TORVANE_KDB_ADMIN_H
+#define TORVANE_KDB_ADMIN_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Segment types of KDBA_SEGMENT.type. */
+enum { KDBA_INT16 = 1, KDBA_INT32 = 2, KDBA_BYTE = 3, KDBA_TEXT = 4, KDBA_RAW = 5 };
+
+typedef struct KDBA_FILE {
+  short number;       /* data file number */
+  short variable;     /* 1: a text part follows the fixed part, ended by its first zero byte */
+  long fixedSize;     /* record size, or the size of the fixed part */
+  short textOffset;   /* variable files: where the text starts */
+  short recnoOffset;  /* -1, or where the library writes the record number (int32) on add */
+  short indexCount;
+  char name[48];
+} KDBA_FILE;
+
+typedef struct KDBA_INDEX {
+  short number;       /* index file number */
+  short file;         /* its data file */
+  short unique;       /* 1 unique keys, 0 duplicates kept in insertion order */
+  short keyLength;    /* bytes of the packed key (the sum of the segment widths) */
+  short segmentCount;
+  char name[48];
+} KDBA_INDEX;
+
+typedef struct KDBA_SEGMENT {
+  short offset;       /* in the record */
+  short width;
+  short type;         /* KDBA_INT16 ... KDBA_RAW */
+} KDBA_SEGMENT;
+
+/* One line of a check report (no line end). */
+typedef void(CALLBACK* KDBA_REPORT)(void* context, const char* line);
+
+/* Creates a new practice database (pellora.db) with the suite's dictionary in the existing
+** directory `dir`. 0 = created; 80 = a database is there already (it is left alone);
+** 4 = no directory given; 8 = the file could not be written; 2 = disk full. */
+short WINAPI KDBA_CreateDatabase(const char* dir);
+
+/* Checks the database in `dir`: the storage's integrity, the stored dictionary against the
+** suite's, every record's size and every index against its records. Each problem is one line
+** to `report` (may be null); `problems` (may be null) receives their number. Returns 0 when the
+** check ran (clean or not), else why it could not: 2 no database, 90 damaged or foreign,
+** 91 newer format, 8 I/O error, 7 the library has sessions open on another directory. */
+short WINAPI KDBA_CheckDatabase(const char* dir, KDBA_REPORT report, void* context,
+                                long* problems);
+
+/* The suite's dictionary: the number of data files, then each by its position (0 ...), each
+** file's indexes by position, each index's segments by position. Nonzero when filled, 0 when
+** the position or number does not exist or `out` is null. */
+short WINAPI KDBA_FileCount(void);
+short WINAPI KDBA_GetFile(short position, KDBA_FILE* out);
+short WINAPI KDBA_GetIndex(short file, short position, KDBA_INDEX* out);
+short WINAPI KDBA_GetSegment(short index, short position, KDBA_SEGMENT* out);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

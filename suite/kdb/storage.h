@@ -1,0 +1,85 @@
+/*
+** storage.h - the storage interface behind the record engine: records by number per data file,
+** key images per index, write transactions. storage_sqlite.cpp implements it on SQLite; a
+** server database can take its place without touching the engine or the KDB_ interface.
+**
+** Every function returns a library error number (kdb.h): 0 success, 101 nothing there, 3 busy,
+** 2 out of memory or disk full, 8 I/O error, 90 damaged or foreign database, 91 newer format.
+*/
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary.h"
+
+namespace kdb {
+
+using Bytes = std::vector<uint8_t>;
+
+/* How SeekIndex moves through an index (entries ordered by key image, then record number).
+** lo/hi are key-image bounds, anchor is a (key image, record number) position. */
+enum class SeekKind {
+  First,         /* first entry with lo <= key < hi */
+  Last,          /* last entry with lo <= key < hi */
+  After,         /* first entry after anchor with key < hi */
+  Before,        /* last entry before anchor with key >= lo */
+  AfterChecked,  /* as After, but 160 when the anchor entry no longer exists */
+  BeforeChecked  /* as Before, but 160 when the anchor entry no longer exists */
+};
+
+/* Where a seek landed. Buffers are reused from call to call. */
+struct Found {
+  int64_t recno = 0;
+  Bytes key;
+  Bytes record;
+};
+
+/* A sink for the lines of a check report. */
+using ReportLine = void (*)(void* context, const char* line);
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  /* Write transactions: Begin waits a bounded time for the database (3 when it stays busy). */
+  virtual int Begin() = 0;
+  virtual int Commit() = 0;
+  virtual void Rollback() = 0;
+  /* Whether the database can only be read (opened read-only). */
+  virtual bool ReadOnly() = 0;
+
+  virtual int Read(const FileDef& file, int64_t recno, Bytes* record) = 0;
+  /* The record after (`next`) or before `from` in record-number order. */
+  virtual int Step(const FileDef& file, bool next, int64_t from, Found* out) = 0;
+  virtual int Insert(const FileDef& file, const uint8_t* record, int length, int64_t* recno) = 0;
+  virtual int Update(const FileDef& file, int64_t recno, const uint8_t* record, int length) = 0;
+  virtual int Remove(const FileDef& file, int64_t recno) = 0;
+
+  virtual int AddKey(const IndexDef& index, const uint8_t* key, int64_t recno) = 0;
+  virtual int RemoveKey(const IndexDef& index, const uint8_t* key, int64_t recno) = 0;
+  /* Whether another record than `except` holds `key` in the index. */
+  virtual int KeyTaken(const IndexDef& index, const uint8_t* key, int64_t except, bool* taken) = 0;
+  virtual int HasEntry(const IndexDef& index, const uint8_t* key, int64_t recno, bool* has) = 0;
+  /* Moves through an index; the record found is read with its entry. */
+  virtual int Seek(const FileDef& file, const IndexDef& index, SeekKind kind, const uint8_t* a,
+                   int aLength, int64_t recno, const uint8_t* b, int bLength, Found* out) = 0;
+
+  /* Counts for the check. */
+  virtual int CountRecords(const FileDef& file, int64_t* count) = 0;
+  virtual int CountEntries(const IndexDef& index, int64_t* count) = 0;
+  /* The storage's own consistency check; problems go to `report`, their number to `problems`. */
+  virtual int CheckIntegrity(ReportLine report, void* context, long* problems) = 0;
+};
+
+/* Opens the practice database file `path` (UTF-8) for a session. */
+int OpenSqliteStore(const std::string& path, std::unique_ptr<Store>* store);
+/* Verifies that `path` holds a practice database of a format this library reads and loads its
+** stored dictionary. 2 when there is no file. */
+int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files);
+/* Creates a new database file at `path` with `files` as its dictionary; 80 when one exists. */
+int CreateSqliteDatabase(const std::string& path, const std::vector<FileDef>& files);
+
+}  // namespace kdb

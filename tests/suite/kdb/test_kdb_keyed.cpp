@@ -1,0 +1,274 @@
+// Keyed operations of PLRDB32.dll on a real database: exact and range searches, neighbours,
+// sets by key prefix both ways, adds with library-given record numbers, rewrites that move a
+// record to another key, deletes, and the session's last numbers after each call.
+#include "kdb_test.h"
+
+namespace {
+
+using Ids = std::vector<long>;
+
+class KdbKeyed : public KdbTest {
+ protected:
+  /* Patients with ids that sort differently as bytes than as numbers. */
+  void AddPatients(KDB_HANDLE h) {
+    for (long id : {10L, -5L, 300L, 2L}) Add(h, Patient(id, "Name" + std::to_string(id)));
+  }
+};
+
+struct SearchCase {
+  const char* name;
+  short(WINAPI* op)(KDB_HANDLE, short, const void*, void*);
+  long key;
+  long found; /* patient id found, 0 = none (error 101) */
+};
+
+TEST_F(KdbKeyed, SearchesOrderSignedKeysNumerically) {
+  KDB_HANDLE h = Open(18);
+  AddPatients(h);
+  const SearchCase cases[] = {
+      {"find present", KDB_FindRec, 10, 10},
+      {"find negative", KDB_FindRec, -5, -5},
+      {"find absent", KDB_FindRec, 3, 0},
+      {"at or above between", KDB_GreaterThanOrEqualRec, 3, 10},
+      {"at or above below all", KDB_GreaterThanOrEqualRec, -100, -5},
+      {"at or above past all", KDB_GreaterThanOrEqualRec, 301, 0},
+      {"at or below between", KDB_LessThanOrEqualRec, 9, 2},
+      {"at or below equal", KDB_LessThanOrEqualRec, 300, 300},
+      {"at or below 2 before 10", KDB_LessThanOrEqualRec, 11, 10},
+      {"at or below under all", KDB_LessThanOrEqualRec, -6, 0},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rec key = Key32(c.key), rec(558, 0xCC);
+    short ok = c.op(h, 19, key.data(), rec.data());
+    if (c.found) {
+      ASSERT_NE(ok, 0) << "error " << Error();
+      EXPECT_EQ(Get32(rec, 2), c.found);
+      EXPECT_EQ(KDB_GetLastResultNum(s_), 0);
+    } else {
+      EXPECT_EQ(ok, 0);
+      EXPECT_EQ(KDB_GetLastResultNum(s_), 101);
+      EXPECT_EQ(Error(), 101);
+      EXPECT_EQ(KDB_GetLastFileNum(s_), 19);
+    }
+  }
+}
+
+TEST_F(KdbKeyed, NextAndPreviousWalkAnIndexToBothEnds) {
+  KDB_HANDLE h = Open(18);
+  AddPatients(h);
+  Rec rec(558), key = Key32(-1000);
+  ASSERT_NE(KDB_GreaterThanOrEqualRec(h, 19, key.data(), rec.data()), 0);
+  Ids forward{Get32(rec, 2)};
+  while (KDB_NextRec(h, 19, rec.data())) forward.push_back(Get32(rec, 2));
+  EXPECT_EQ(Error(), 101);
+  EXPECT_EQ(forward, (Ids{-5, 2, 10, 300}));
+  Ids backward;
+  while (KDB_PrevRec(h, 19, rec.data())) backward.push_back(Get32(rec, 2));
+  EXPECT_EQ(backward, (Ids{10, 2, -5}));
+  // Text keys ignore case: names order Adams, baker, Smith whatever their spelling.
+  KDB_HANDLE names = Open(18);
+  Rec name(39, 0);
+  ASSERT_NE(KDB_GreaterThanOrEqualRec(names, 20, name.data(), rec.data()), 0);
+  Ids byName{Get32(rec, 2)};
+  while (KDB_NextRec(names, 20, rec.data())) byName.push_back(Get32(rec, 2));
+  EXPECT_EQ(byName, (Ids{-5, 10, 2, 300})); /* Name-5, Name10, Name2, Name300 */
+}
+
+TEST_F(KdbKeyed, TextKeysCompareWithoutCaseAndIgnoreBytesAfterTheText) {
+  KDB_HANDLE h = Open(18);
+  Rec p = Patient(7, "smith", "anna");
+  p[10 + 6] = 'Q'; /* garbage after the last name's zero byte */
+  Add(h, p);
+  Rec key(39, 0), rec(558);
+  std::memcpy(&key[0], "SMITH", 5);
+  std::memcpy(&key[21], "Anna", 4);
+  ASSERT_NE(KDB_FindRec(h, 20, key.data(), rec.data()), 0) << Error();
+  EXPECT_EQ(Get32(rec, 2), 7);
+}
+
+struct SetCase {
+  const char* name;
+  short index;
+  Rec key;
+  short prefix;
+  Ids members; /* transaction numbers (history) or dates (notes), in index order */
+};
+
+TEST_F(KdbKeyed, SetsByPrefixWalkForwardAndBackward) {
+  KDB_HANDLE hist = Open(55);
+  Add(hist, History(2, 'Z', 200, 1));
+  Add(hist, History(10, 'Z', 100, 2));
+  Add(hist, History(2, 'a', 50, 3));
+  Add(hist, History(2, 'Z', 100, 4));
+  Add(hist, History(-1, 'Z', 100, 5));
+  Add(hist, History(2, 'Z', 100, 6)); /* duplicate key of 4: after it, in insertion order */
+  KDB_HANDLE notes = Open(44);
+  for (long date : {30L, 10L, 20L}) Add(notes, Note(6, 2, date, "n"));
+  Add(notes, Note(6, 3, 5, "other patient"));
+  Add(notes, Note(30, 2, 1, "other type"));
+
+  Rec pz(5, 0);
+  Put32(pz, 0, 2);
+  pz[4] = 'Z';
+  const SetCase cases[] = {
+      {"1 byte: note type", 45, NoteKey(6, 0, 0), 1, {10, 20, 30, 5}},
+      {"4 bytes: patient", 56, Key32(2), 4, {4, 6, 1, 3}},
+      {"5 bytes: patient and kind", 56, pz, 5, {4, 6, 1}},
+      {"5 bytes: note type and patient", 45, NoteKey(6, 2, 0), 5, {10, 20, 30}},
+      {"9 bytes: one note", 45, NoteKey(6, 2, 20, 0xEE), 9, {20}},
+      {"0 bytes: whole index", 56, Key32(0), 0, {5, 4, 6, 1, 3, 2}},
+  };
+  for (const SetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KDB_HANDLE h = c.index == 45 ? notes : hist;
+    const int field = 6; /* the note date and the transaction number are both at 6 */
+    Rec rec(154, 0);
+    KDB_SET set = KDB_StartSet(h, c.index, 0, c.key.data(), rec.data(), c.prefix);
+    ASSERT_NE(set, 0) << "error " << Error();
+    Ids forward{Get32(rec, field)};
+    while (KDB_NextRecInSet(set, rec.data())) forward.push_back(Get32(rec, field));
+    EXPECT_EQ(Error(), 101);
+    EXPECT_EQ(forward, c.members);
+    EXPECT_NE(KDB_EndSet(set), 0);
+
+    set = KDB_StartSet(h, c.index, 1, c.key.data(), rec.data(), c.prefix);
+    ASSERT_NE(set, 0);
+    Ids backward{Get32(rec, field)};
+    while (KDB_PrevRecInSet(set, rec.data())) backward.push_back(Get32(rec, field));
+    EXPECT_EQ(Ids(c.members.rbegin(), c.members.rend()), backward);
+    // Past the start the set turns round: the next member is the second one.
+    if (c.members.size() > 1) {
+      ASSERT_NE(KDB_NextRecInSet(set, rec.data()), 0);
+      EXPECT_EQ(Get32(rec, field), c.members[1]);
+    }
+  }
+}
+
+TEST_F(KdbKeyed, EmptySetsAndBadPrefixesFail) {
+  KDB_HANDLE notes = Open(44);
+  Add(notes, Note(6, 2, 10, "n"));
+  Rec rec(36), key = NoteKey(6, 9, 0);
+  EXPECT_EQ(KDB_StartSet(notes, 45, 0, key.data(), rec.data(), 5), 0);
+  EXPECT_EQ(Error(), 101);
+  key = NoteKey(6, 2, 0);
+  // A prefix ending inside the patient id (an integer) has no meaning in key order.
+  EXPECT_EQ(KDB_StartSet(notes, 45, 0, key.data(), rec.data(), 3), 0);
+  EXPECT_EQ(Error(), 4);
+  EXPECT_EQ(KDB_StartSet(notes, 45, 0, key.data(), rec.data(), -1), 0);
+  EXPECT_EQ(Error(), 4);
+  // A prefix longer than the key is the whole key.
+  EXPECT_NE(KDB_StartSet(notes, 45, 0, NoteKey(6, 2, 10).data(), rec.data(), 13), 0);
+}
+
+TEST_F(KdbKeyed, NoteKeyOfThirteenBytesMatchesOnTheNineKeyBytes) {
+  KDB_HANDLE h = Open(44);
+  Add(h, Note(6, 2, 100, "first"));
+  Add(h, Note(6, 2, 101, "second"));
+  for (uint8_t tail : {uint8_t(0), uint8_t(0xFF)}) {
+    SCOPED_TRACE(int(tail));
+    Rec key = NoteKey(6, 2, 100, tail), rec(36);
+    ASSERT_NE(KDB_FindRec(h, 45, key.data(), rec.data()), 0) << Error();
+    EXPECT_EQ(GetText(rec, 10), "first");
+    ASSERT_NE(KDB_GreaterThanOrEqualRec(h, 45, key.data(), rec.data()), 0);
+    EXPECT_EQ(GetText(rec, 10), "first");
+    ASSERT_NE(KDB_LessThanOrEqualRec(h, 45, key.data(), rec.data()), 0);
+    EXPECT_EQ(GetText(rec, 10), "first");
+  }
+}
+
+TEST_F(KdbKeyed, RewriteMovesARecordToItsNewKey) {
+  KDB_HANDLE h = Open(113);
+  Rec exam(730, 0), rec(730);
+  Put32(exam, 2, 2);
+  Put32(exam, 6, 100);
+  Add(h, exam);
+  Put32(exam, 2, 2);
+  Put32(exam, 6, 400);
+  Add(h, exam);
+  ASSERT_NE(KDB_FindRec(h, 114, Key32x2(2, 100).data(), rec.data()), 0);
+  long pos = KDB_GetFilePos(h);
+  Put32(rec, 6, 300);
+  rec[700] = 'x';
+  ASSERT_NE(KDB_WriteRec(h, rec.data()), 0) << Error();
+  EXPECT_EQ(KDB_FindRec(h, 114, Key32x2(2, 100).data(), rec.data()), 0);
+  EXPECT_EQ(Error(), 101);
+  ASSERT_NE(KDB_FindRec(h, 114, Key32x2(2, 300).data(), rec.data()), 0);
+  EXPECT_EQ(KDB_GetFilePos(h), pos);
+  EXPECT_EQ(rec[700], 'x');
+  ASSERT_NE(KDB_NextRec(h, 114, rec.data()), 0);
+  EXPECT_EQ(Get32(rec, 6), 400);
+  // Moving it onto a key that another exam holds is refused and changes nothing.
+  ASSERT_NE(KDB_FindRec(h, 114, Key32x2(2, 300).data(), rec.data()), 0);
+  Put32(rec, 6, 400);
+  EXPECT_EQ(KDB_WriteRec(h, rec.data()), 0);
+  EXPECT_EQ(Error(), 48);
+  EXPECT_NE(KDB_FindRec(h, 114, Key32x2(2, 300).data(), rec.data()), 0);
+}
+
+TEST_F(KdbKeyed, AddRefusesDuplicateUniqueKeysAndGivesRecordNumbers) {
+  KDB_HANDLE p = Open(18);
+  Add(p, Patient(5));
+  Rec again = Patient(5);
+  EXPECT_EQ(KDB_AddRec(p, again.data()), 0);
+  EXPECT_EQ(Error(), 48);
+  EXPECT_EQ(KDB_GetLastFileNum(s_), 18);
+  // Treatment-plan cases are numbered by the library, at offset 2, and found by that number.
+  KDB_HANDLE cases = Open(291); /* opened by an index number: the data file 289 */
+  Rec c(166, 0), rec(166);
+  Put32(c, 6, 2);
+  c[11] = 1;
+  ASSERT_NE(KDB_AddRec(cases, c.data()), 0) << Error();
+  long first = Get32(c, 2);
+  ASSERT_NE(KDB_AddRec(cases, c.data()), 0);
+  long second = Get32(c, 2);
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, first);
+  ASSERT_NE(KDB_FindRec(cases, 290, Key32(second).data(), rec.data()), 0);
+  EXPECT_EQ(Get32(rec, 2), second);
+  EXPECT_EQ(KDB_GetFilePos(cases), second);
+}
+
+TEST_F(KdbKeyed, DeleteRemovesARecordFromEveryIndex) {
+  KDB_HANDLE h = Open(18);
+  AddPatients(h);
+  Rec rec(558);
+  ASSERT_NE(KDB_FindRec(h, 19, Key32(2).data(), rec.data()), 0);
+  ASSERT_NE(KDB_DeleteCurRec(h), 0) << Error();
+  EXPECT_EQ(KDB_DeleteCurRec(h), 0);
+  EXPECT_EQ(Error(), 24);
+  // The walk goes on from where the deleted record stood.
+  ASSERT_NE(KDB_NextRec(h, 19, rec.data()), 0);
+  EXPECT_EQ(Get32(rec, 2), 10);
+  EXPECT_EQ(KDB_FindRec(h, 19, Key32(2).data(), rec.data()), 0);
+  Rec name(39, 0);
+  PutText(name, 0, "Name2");
+  EXPECT_EQ(KDB_FindRec(h, 20, name.data(), rec.data()), 0);
+  EXPECT_EQ(Error(), 101);
+}
+
+TEST_F(KdbKeyed, CallsWithBadArgumentsFailWithTheirErrors) {
+  KDB_HANDLE h = Open(18);
+  Rec rec(558), key = Key32(1);
+  EXPECT_EQ(KDB_FindRec(h, 19, nullptr, rec.data()), 0);
+  EXPECT_EQ(Error(), 4);
+  EXPECT_EQ(KDB_FindRec(h, 19, key.data(), nullptr), 0);
+  EXPECT_EQ(Error(), 4);
+  EXPECT_EQ(KDB_AddRec(h, nullptr), 0);
+  EXPECT_EQ(Error(), 4);
+  EXPECT_EQ(KDB_FindRec(h, 45, key.data(), rec.data()), 0); /* index of another file */
+  EXPECT_EQ(Error(), 5);
+  EXPECT_EQ(KDB_WriteRec(h, rec.data()), 0);
+  EXPECT_EQ(Error(), 24);
+  EXPECT_EQ(KDB_OpenFile(s_, 4000), 0);
+  EXPECT_EQ(Error(), 5);
+  EXPECT_EQ(KDB_LKISAM(s_, 9), 0);
+  EXPECT_EQ(Error(), 4);
+  ASSERT_NE(KDB_CloseFile(h), 0);
+  EXPECT_EQ(KDB_FindRec(h, 19, key.data(), rec.data()), 0);
+  EXPECT_EQ(Error(), 22);
+  EXPECT_EQ(KDB_GetLastResultNum(12345), 12);
+  EXPECT_EQ(KDB_OpenFile(12345, 18), 0);
+}
+
+}  // namespace
