@@ -1,0 +1,30 @@
+/*
+** kdb_lock_holder.cpp - the other process of the lock tests: kdb_lock_holder DIR PATIENT
+** opens the practice database in DIR, locks the patient record PATIENT (lock state 2), writes
+** DIR\holder.ready and waits until it is killed. Exit codes: 1 usage, 2 database, 3 the record
+** could not be locked.
+*/
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kdb.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 1;
+  if (KDB_InitDataBase(argv[1]) != 1) return 2;
+  KDB_SESSION s = KDB_StartSession(1);
+  KDB_HANDLE h = s ? KDB_OpenFile(s, 18) : 0;
+  if (!h || !KDB_LKISAM(s, 2)) return 2;
+  unsigned char key[4], record[558];
+  long id = std::atol(argv[2]);
+  for (int i = 0; i < 4; ++i) key[i] = (unsigned char)(unsigned(id) >> (8 * i));
+  if (!KDB_FindRec(h, 19, key, record)) return 3;
+  std::string ready = std::string(argv[1]) + "\\holder.ready";
+  std::FILE* f = std::fopen(ready.c_str(), "w");
+  if (f) std::fclose(f);
+  Sleep(INFINITE);
+  return 0;
+}

@@ -1,0 +1,159 @@
+// Record locks of PLRDB32.dll: what each lock state locks and when it lets go, conflicts between
+// two sessions of this process and with a second process, the release of a killed holder's
+// locks, and exclusive opens.
+#include "kdb_test.h"
+#include "process.h"
+
+namespace {
+
+class KdbLocks : public KdbTest {
+ protected:
+  void SetUp() override {
+    KdbTest::SetUp();
+    KDB_HANDLE h = Open(18);
+    for (long id : {1L, 2L, 3L}) Add(h, Patient(id));
+    KDB_CloseFile(h);
+  }
+  /* Reads patient `id` through `h`; returns the library's error (0 = read). */
+  short Read(KDB_HANDLE h, long id, KDB_SESSION s) {
+    Rec key = Key32(id), rec(558);
+    return KDB_FindRec(h, 19, key.data(), rec.data()) ? 0 : KDB_GetLastErrorNum(s);
+  }
+  /* Whether another session holding plain locks can read patient `id` now. */
+  bool FreeForOthers(long id) {
+    KDB_SESSION other = NewSession();
+    KDB_LKISAM(other, 2);
+    KDB_HANDLE h = Open(18, other);
+    short e = Read(h, id, other);
+    KDB_EndSession(other);
+    return e == 0;
+  }
+};
+
+TEST_F(KdbLocks, AnotherSessionMeetsTheLockAndReadsWithoutLocking) {
+  KDB_HANDLE mine = Open(18);
+  ASSERT_NE(KDB_LKISAM(s_, 2), 0);
+  EXPECT_EQ(KDB_GetLockMode(s_), 2);
+  ASSERT_EQ(Read(mine, 1, s_), 0);
+
+  KDB_SESSION other = NewSession();
+  KDB_HANDLE theirs = Open(18, other);
+  EXPECT_EQ(Read(theirs, 1, other), 0); /* no locking in the other session: plain read */
+  Rec rec(558);
+  EXPECT_EQ(KDB_WriteRec(theirs, Patient(1, "Other").data()), 0); /* but no write */
+  EXPECT_EQ(KDB_GetLastErrorNum(other), 42);
+  EXPECT_EQ(KDB_DeleteCurRec(theirs), 0);
+  EXPECT_EQ(KDB_GetLastErrorNum(other), 42);
+  KDB_LKISAM(other, 2);
+  EXPECT_EQ(Read(theirs, 1, other), 42);
+  EXPECT_EQ(KDB_GetLastResultNum(other), 42);
+  EXPECT_EQ(Read(theirs, 2, other), 0); /* other records are free */
+  // A second handle of the locking session does not conflict with its own session.
+  KDB_HANDLE second = Open(18);
+  EXPECT_EQ(Read(second, 1, s_), 0);
+  ASSERT_NE(KDB_UnlockCurRecord(mine), 0);
+  EXPECT_EQ(Read(theirs, 1, other), 0);
+}
+
+struct StateCase {
+  const char* name;
+  short command;       /* lock command issued before the reads */
+  short state;         /* KDB_GetLockMode afterwards */
+  bool readLocks;      /* reading record 1 locks it */
+  bool keptAfterWrite; /* after rewriting record 1 its lock is still held */
+  bool keptAfterNext;  /* after reading record 2 on the same file record 1 is still locked */
+};
+
+TEST_F(KdbLocks, EachLockStateLocksAndReleasesAsDocumented) {
+  const StateCase cases[] = {
+      {"0 no locking", 0, 0, false, false, false},
+      {"2 plain", 2, 2, true, false, true},
+      {"3 keep on write", 3, 3, true, true, true},
+      {"4 one per file", 4, 4, true, true, false},
+      {"11 one per file, release on write", 11, 11, true, false, false},
+      {"5 suspended", 5, 5, false, false, false},
+      {"6 resumes plain", 6, 2, true, false, true},
+      {"8 resumes 3", 8, 3, true, true, true},
+      {"7 resumes 4", 7, 4, true, true, false},
+      {"14 resumes 11", 14, 11, true, false, false},
+  };
+  for (const StateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KDB_HANDLE h = Open(18);
+    ASSERT_NE(KDB_LKISAM(s_, c.command), 0);
+    EXPECT_EQ(KDB_GetLockMode(s_), c.state);
+    ASSERT_EQ(Read(h, 1, s_), 0);
+    EXPECT_EQ(FreeForOthers(1), !c.readLocks);
+    ASSERT_NE(KDB_WriteRec(h, Patient(1, "Written").data()), 0);
+    EXPECT_EQ(FreeForOthers(1), !c.keptAfterWrite);
+    ASSERT_EQ(Read(h, 1, s_), 0);
+    ASSERT_EQ(Read(h, 2, s_), 0);
+    EXPECT_EQ(FreeForOthers(1), !c.keptAfterNext);
+    KDB_CloseFile(h);
+    EXPECT_TRUE(FreeForOthers(1)) << "closing the file releases its locks";
+    EXPECT_TRUE(FreeForOthers(2));
+    KDB_LKISAM(s_, 0);
+  }
+}
+
+TEST_F(KdbLocks, CommandZeroAndEndingTheSessionReleaseEveryLock) {
+  KDB_HANDLE h = Open(18);
+  KDB_LKISAM(s_, 2);
+  ASSERT_EQ(Read(h, 1, s_), 0);
+  ASSERT_EQ(Read(h, 2, s_), 0);
+  KDB_LKISAM(s_, 5); /* suspending keeps what is held */
+  EXPECT_FALSE(FreeForOthers(1));
+  ASSERT_NE(KDB_LKISAM(s_, 0), 0);
+  EXPECT_EQ(KDB_GetLockMode(s_), 0);
+  EXPECT_TRUE(FreeForOthers(1));
+  EXPECT_TRUE(FreeForOthers(2));
+
+  KDB_SESSION other = NewSession();
+  KDB_LKISAM(other, 2);
+  ASSERT_EQ(Read(Open(18, other), 3, other), 0);
+  EXPECT_FALSE(FreeForOthers(3));
+  ASSERT_NE(KDB_EndSession(other), 0);
+  EXPECT_TRUE(FreeForOthers(3));
+  EXPECT_EQ(KDB_GetLockMode(other), -1);
+}
+
+TEST_F(KdbLocks, ASecondProcessHoldsALockUntilItIsKilled) {
+  ChildProcess holder;
+  ASSERT_TRUE(holder.Start("kdb_lock_holder.exe", "\"" + DataDir() + "\" 2"));
+  for (int i = 0; i < 300 && GetFileAttributesA(DataFile("holder.ready").c_str()) ==
+                                 INVALID_FILE_ATTRIBUTES; ++i) {
+    ASSERT_TRUE(holder.Running()) << "holder ended with " << holder.Wait(0);
+    Sleep(20);
+  }
+  ASSERT_TRUE(holder.Running());
+  KDB_HANDLE h = Open(18);
+  KDB_LKISAM(s_, 2);
+  EXPECT_EQ(Read(h, 2, s_), 42);
+  EXPECT_EQ(Read(h, 1, s_), 0);
+  KDB_LKISAM(s_, 0);
+  EXPECT_EQ(Read(h, 2, s_), 0);
+  EXPECT_EQ(KDB_WriteRec(h, Patient(2, "Mine").data()), 0);
+  EXPECT_EQ(Error(), 42);
+  holder.Kill();
+  KDB_LKISAM(s_, 2);
+  EXPECT_EQ(Read(h, 2, s_), 0) << "the killed holder's lock is gone";
+  EXPECT_NE(KDB_WriteRec(h, Patient(2, "Mine").data()), 0);
+}
+
+TEST_F(KdbLocks, ExclusiveOpensExcludeEveryOtherOpen) {
+  KDB_SESSION other = NewSession();
+  KDB_HANDLE shared = Open(18, other);
+  EXPECT_EQ(KDB_OpenFileExclusive(s_, 18), 0);
+  EXPECT_EQ(Error(), 46);
+  KDB_CloseFile(shared);
+  KDB_HANDLE alone = KDB_OpenFileExclusive(s_, 19); /* by an index number: the same file */
+  ASSERT_NE(alone, 0) << Error();
+  EXPECT_EQ(KDB_OpenFile(other, 18), 0);
+  EXPECT_EQ(KDB_GetLastErrorNum(other), 46);
+  EXPECT_EQ(KDB_OpenFileExclusive(other, 18), 0);
+  EXPECT_NE(KDB_OpenFile(other, 44), 0) << "other files stay open to all";
+  KDB_CloseFile(alone);
+  EXPECT_NE(KDB_OpenFile(other, 18), 0);
+}
+
+}  // namespace
