@@ -91,6 +91,7 @@ void ReceiveHandOff(HWND window, HANDLE mapping, WPARAM flag) {
 void RequestClose(HWND window) { CallClDestroy(window); }
 
 void EndHost() {
+  Host().window = nullptr;
   DbEndSession();
   PostQuitMessage(0);
 }

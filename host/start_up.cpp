@@ -60,7 +60,10 @@ int CreateHostWindow(HINSTANCE instance, int /*show*/) {
   HWND window = CreateWindowExA(0, kHostClassName, kHostTitle, WS_CAPTION | WS_SYSMENU, 50, 50,
                                 480, 300, nullptr, nullptr, instance, nullptr);
   Host().window = window;
-  if (!window) return 0;
+  if (!window) {
+    DbEndSession();
+    return 0;
+  }
   ShowWindow(window, SW_HIDE);
   UpdateWindow(window);
   return 1;

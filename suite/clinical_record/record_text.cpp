@@ -35,10 +35,12 @@ std::string ModuleDateText(long moduleDay) {
   return text;
 }
 
-std::string PatientLine(long patient) { return "Patient " + std::to_string(patient); }
+std::string PatientLine(long patient) { return "Patient: " + std::to_string(patient); }
 
 std::string DateLine(long moduleDay) {
-  return moduleDay > 0 ? "Date " + ModuleDateText(moduleDay) : "Date: no date";
+  return "Date: " + (moduleDay > 0 ? ModuleDateText(moduleDay) : std::string("none"));
 }
 
-std::string RecordTitle(long patient) { return "Clinical Record - " + PatientLine(patient); }
+std::string RecordTitle(long patient) {
+  return "Clinical Record - Patient " + std::to_string(patient);
+}

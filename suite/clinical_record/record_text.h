@@ -9,9 +9,9 @@
 /* "MM/DD/YYYY" for a module day number (days since 30 December 1899); "no date" for 0 or a
 ** negative number. */
 std::string ModuleDateText(long moduleDay);
-/* The line naming the patient: "Patient 1001". */
+/* The line naming the patient: "Patient: 1001". */
 std::string PatientLine(long patient);
-/* The line naming the date: "Date 12/18/2026" or "Date: no date". */
+/* The line naming the date: "Date: 12/18/2026", or "Date: none" for no date. */
 std::string DateLine(long moduleDay);
 /* The window title: "Clinical Record - Patient 1001". */
 std::string RecordTitle(long patient);

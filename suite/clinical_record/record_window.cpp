@@ -7,7 +7,7 @@
 namespace {
 
 const char kClassName[] = "OrvalleClinicalRecord";
-enum { ID_PATIENT = 101, ID_DATE = 102 };
+enum { ID_HEADING = 100, ID_PATIENT = 101, ID_DATE = 102 };
 
 struct RecordState {
   HWND window = nullptr;
@@ -17,11 +17,11 @@ struct RecordState {
 };
 RecordState g_record;
 
-void CreateLabel(HWND parent, HINSTANCE instance, int id, int y) {
-  HWND label = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 24, y, 380, 32,
-                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+void CreateLabel(HWND parent, HINSTANCE instance, int id, int y, const char* text, HFONT font) {
+  HWND label = CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT, 24, y, 380,
+                               28, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                instance, nullptr);
-  SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(g_record.font), FALSE);
+  SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 void UpdateTexts(HWND window) {
@@ -35,10 +35,12 @@ void OnCreate(HWND window) {
   g_record.font = CreateFontA(-22, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                               DEFAULT_PITCH | FF_SWISS, "Arial");
-  CreateLabel(window, instance, ID_PATIENT, 24);
-  CreateLabel(window, instance, ID_DATE, 64);
+  CreateLabel(window, instance, ID_HEADING, 12, "Pellora Clinical Record",
+              static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  CreateLabel(window, instance, ID_PATIENT, 40, "", g_record.font);
+  CreateLabel(window, instance, ID_DATE, 76, "", g_record.font);
   HWND close = CreateWindowExA(0, "BUTTON", "Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                               BS_DEFPUSHBUTTON, 24, 120, 100, 30, window,
+                               BS_DEFPUSHBUTTON, 24, 124, 100, 30, window,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), instance,
                                nullptr);
   SendMessageA(close, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),

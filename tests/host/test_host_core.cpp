@@ -127,8 +127,8 @@ TEST_F(HandOffReceive, TakenByOpenRecordBecomesCurrentPatient) {
   g_inside = nullptr;
   EXPECT_EQ(inside.patientAfter, 2002);
   EXPECT_EQ(inside.title, "Clinical Record - Patient 2002");
-  EXPECT_EQ(inside.patientText, "Patient 2002");
-  EXPECT_EQ(inside.dateText, "Date 12/18/2026");
+  EXPECT_EQ(inside.patientText, "Patient: 2002");
+  EXPECT_EQ(inside.dateText, "Date: 12/18/2026");
   EXPECT_FALSE(FindWindowA("OrvalleClinicalRecord", nullptr));
 }
 
