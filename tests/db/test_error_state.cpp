@@ -3,6 +3,7 @@
 // numbers; and the count operations, which keep the last result.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -160,6 +161,39 @@ TEST_F(ErrorState, SecondSessionServesUntilSwitchedBack) {
   ASSERT_EQ(OpenDescriptor(DescriptorForFile(PLAIN_FILE)), 1);
   std::vector<unsigned char> key = PlainKey(5), rec(PLAIN_SIZE);
   EXPECT_EQ(DbFind(PLAIN_INDEX, key.data(), rec.data()), 0);
+}
+
+class Startup : public DataDirTest {
+ protected:
+  ModalDriver driver;
+};
+
+TEST_F(Startup, OnlyAMissingDatabaseIsReported) {
+  struct Case {
+    const char* name;
+    const char* content;  // of pellora.db; null = no file
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"no database", nullptr, {"dbfind"}},
+      {"not a practice database", "this is not a database file at all, only text", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.content) {
+      HANDLE f = CreateFileA(DataFile("pellora.db").c_str(), GENERIC_WRITE, 0, nullptr,
+                             CREATE_ALWAYS, 0, nullptr);
+      DWORD n;
+      WriteFile(f, c.content, (DWORD)strlen(c.content), &n, nullptr);
+      CloseHandle(f);
+    }
+    ShownDialogs shown;
+    if (!c.shown.empty()) driver.Expect(PressOk());
+    EXPECT_EQ(DbInitialise(), 0);
+    EXPECT_EQ(DbCurrentSession(), 0);
+    EXPECT_EQ(shown.lines(), c.shown);
+  }
+  EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 }  // namespace

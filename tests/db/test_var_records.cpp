@@ -2,6 +2,7 @@
 // place-keeping sequence that lets a walk go on after other searches of the same file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,21 +116,35 @@ TEST_F(PlaceKeeping, OpenFileWithoutCurrentRecordStaysTheCallersFile) {
   EXPECT_EQ(DbSlotHandle(d->slot), handle) << "still open for the caller";
 }
 
-using Walks = PlaceKeeping;
+/* Data file 18, the patients: 558 bytes, patient id (int32) at 2 with index 19, family id
+** (int32) at 6 with index 21. */
+std::vector<unsigned char> Patient(long id, long family) {
+  std::vector<unsigned char> r(558, 0);
+  memcpy(&r[2], &id, 4);
+  memcpy(&r[6], &family, 4);
+  return r;
+}
 
-TEST_F(Walks, NextInSetFollowsTheLastStartOnTheFile) {
-  // two sets on one file: the second start replaces the first for DbNextInSet
-  std::vector<unsigned char> key = PlainKey(10);
-  ASSERT_EQ(DbStartSet(PLAIN_INDEX, key.data(), rec_.data(), 4), 0);
-  ASSERT_EQ(DbNextInSet(PLAIN_INDEX, rec_.data()), 101) << "a set of one";
-  ASSERT_EQ(DbStartSet(PLAIN_INDEX, key.data(), rec_.data(), 0), 0);
-  ASSERT_EQ(DbNextInSet(PLAIN_INDEX, rec_.data()), 0);
-  EXPECT_EQ(Id(), 20);
-  const long position = DbRecordPosition(PLAIN_FILE);
-  EXPECT_NE(position, 0);
-  std::vector<unsigned char> other(PLAIN_SIZE);
-  ASSERT_EQ(DbReadAtPosition(PLAIN_FILE, position, other.data()), 0);
-  EXPECT_EQ(PlainId(other.data()), 20);
+class Walks : public DbTest {};
+
+TEST_F(Walks, NextInSetWalksTheSetLastStartedOnTheFile) {
+  ASSERT_EQ(OpenDescriptor(DescriptorForFile(18)), 1);
+  for (auto [id, family] : {std::pair{1L, 100L}, {2L, 200L}, {3L, 100L}}) {
+    std::vector<unsigned char> p = Patient(id, family);
+    ASSERT_EQ(DbAdd(18, p.data()), 0);
+  }
+  std::vector<unsigned char> rec(558), key(4, 0);
+  ASSERT_EQ(DbStartSet(19, key.data(), rec.data(), 0), 0);  // every patient by id
+  EXPECT_EQ(PlainId(rec.data()), 1);
+  const long family = 100;
+  memcpy(key.data(), &family, 4);
+  ASSERT_EQ(DbStartSet(21, key.data(), rec.data(), 4), 0);  // the family, on another index
+  EXPECT_EQ(PlainId(rec.data()), 1);
+  // the walk named by the first index goes on in the family's set
+  ASSERT_EQ(DbNextInSet(19, rec.data()), 0);
+  EXPECT_EQ(PlainId(rec.data()), 3);
+  EXPECT_EQ(DbNextInSet(19, rec.data()), 101);
+  EXPECT_EQ(DbLastError(), 101);
 }
 
 }  // namespace
