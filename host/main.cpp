@@ -4,12 +4,11 @@
 */
 #include <windows.h>
 
+#include "library_search.h"
 #include "start_up.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int /*show*/) {
-  // Libraries load from the program's folder and the system's, never from the current folder,
-  // which whoever starts the host chooses.
-  SetDllDirectoryA("");
+  RestrictLibrarySearch();
   try {
     return RunHost(instance, previous, commandLine);
   } catch (...) {
