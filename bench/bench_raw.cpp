@@ -113,6 +113,8 @@ bool RawDatabase::Open(const std::string& path) {
                                "(SELECT 1 FROM x56 WHERE key = ?1 AND recno = ?2) "
                                "ORDER BY e.key, e.recno LIMIT 1");
   begin_ = Prepare("BEGIN IMMEDIATE");
+  beginRead_ = Prepare("BEGIN");
+  dataVersion_ = Prepare("PRAGMA data_version");
   commit_ = Prepare("COMMIT");
   insert_ = Prepare("INSERT INTO d55 (rec) VALUES (?1)");
   update_ = Prepare("UPDATE d55 SET rec = ?2 WHERE recno = ?1");
@@ -258,6 +260,19 @@ int RawDatabase::LibraryWalkPatient(int32_t patient, uint8_t* record) {
   sqlite3_bind_blob(libWalkAfter_, 3, hi, 4, SQLITE_STATIC);
   while (StepCursor(libWalkAfter_, &cursor, record)) ++n;
   return n;
+}
+
+int RawDatabase::LibraryWalkPatientInOneRead(int32_t patient, uint8_t* record) {
+  if (!Exec(beginRead_)) return 0;
+  const int n = LibraryWalkPatient(patient, record);
+  Exec(commit_);
+  return n;
+}
+
+int RawDatabase::DataVersion() {
+  const int v = sqlite3_step(dataVersion_) == SQLITE_ROW ? sqlite3_column_int(dataVersion_, 0) : -1;
+  sqlite3_reset(dataVersion_);
+  return v;
 }
 
 bool RawDatabase::Exec(sqlite3_stmt* st) {

@@ -47,6 +47,11 @@ class RawDatabase {
   /* The number of records of the patient's set read. */
   int WalkPatient(int32_t patient, uint8_t* record);
   int LibraryWalkPatient(int32_t patient, uint8_t* record);
+  /* The library's statements of a set walk, all inside one read transaction: what a walk costs
+  ** when each member does not open and close a read transaction of its own. */
+  int LibraryWalkPatientInOneRead(int32_t patient, uint8_t* record);
+  /* PRAGMA data_version: whether another connection changed the database since the last call. */
+  int DataVersion();
 
   /* One transaction each, keeping the four indexes of the history file. */
   bool Add(const uint8_t* record, int64_t* recno);
@@ -63,7 +68,7 @@ class RawDatabase {
   sqlite3_stmt *find_ = nullptr, *libFind_ = nullptr, *atOrAfter_ = nullptr,
                *libAtOrAfter_ = nullptr, *position_ = nullptr, *next_ = nullptr,
                *libNext_ = nullptr, *walk_ = nullptr, *libWalkFirst_ = nullptr,
-               *libWalkAfter_ = nullptr, *begin_ = nullptr, *commit_ = nullptr,
+               *libWalkAfter_ = nullptr, *begin_ = nullptr, *beginRead_ = nullptr, *dataVersion_ = nullptr, *commit_ = nullptr,
                *insert_ = nullptr, *update_ = nullptr, *remove_ = nullptr;
   sqlite3_stmt* addKey_[4] = {};
   sqlite3_stmt* removeKey_[4] = {};

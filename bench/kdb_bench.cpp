@@ -234,6 +234,17 @@ int main(int argc, char** argv) {
   TimeLibrarySql(kWalkSamples, &t,
                  [&](int i) { raw.LibraryWalkPatient(samples[i].patient, rawRecord.data()); });
   Report("set walk, 50 records", t, 1.5);
+  // Where a walk's time goes: the same statements inside one read transaction, and the check
+  // that would tell whether another connection wrote in between.
+  Timings inOneRead;
+  TimeLibrarySql(kWalkSamples, &inOneRead, [&](int i) {
+    raw.LibraryWalkPatientInOneRead(samples[i].patient, rawRecord.data());
+  });
+  Timings dataVersion;
+  TimeLibrarySql(kReadSamples, &dataVersion, [&](int) { raw.DataVersion(); });
+  std::printf("  profile: the walk's 50 statements in one read transaction %.1f; "
+              "PRAGMA data_version %.1f\n",
+              Median(inOneRead.librarySql), Median(dataVersion.librarySql));
 
   // Writes: new entries with fresh transaction numbers, rewritten, then deleted again, so
   // the database is as it was afterwards.

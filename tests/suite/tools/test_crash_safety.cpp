@@ -46,7 +46,7 @@ TEST_F(CrashSafety, AcknowledgedWritesSurviveHardKills) {
   const unsigned seed = GetTickCount();
   std::mt19937 random(seed);
   SCOPED_TRACE("random seed " + std::to_string(seed));
-  constexpr int kRounds = 16;
+  constexpr int kRounds = 40;
   int acknowledged[kRounds + 1] = {};
   const DWORD started = GetTickCount();
   int rounds = 0;

@@ -53,7 +53,8 @@ TEST_F(LostUpdates, LockedIncrementsFromSeveralProcessesAreExact) {
     ASSERT_TRUE(KDB_FindRec(notes, stress::kNoteIndex, key.bytes, fixed));
     EXPECT_EQ(kProcesses * kTimes / kCounters,
               std::atoi(reinterpret_cast<const char*>(fixed + stress::kTextOffset)))
-        << "counter " << c;
+        << "counter " << c << ": increments were lost; a locked read must return the record as "
+           "it is once the lock is held (read it again after taking the lock)";
   }
   KDB_CloseFile(notes);
   KDB_EndSession(session);
