@@ -160,13 +160,16 @@ void ReleaseAll(Session& s) {
   for (auto& [n, f] : s.files) f->oneLock = 0;
 }
 
-/* Takes the lock of a record that a search or set operation reads, as the lock state says. */
-int LockForRead(Session& s, FileState& f, int64_t recno) {
+/* Takes the lock of a record that a search or set operation reads, as the lock state says.
+** `taken` tells whether the lock is new: the record may have changed before it was held. */
+int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken) {
+  *taken = false;
   if (!Locking(s.lockState)) return 0;
   uint64_t off = RecordLockOffset(f.def->number, recno);
   if (!s.locks.count(off)) {
     if (!s.lockFile.TryLock(off, true)) return KDB_ERR_LOCKED;
     s.locks.emplace(off, f.handle);
+    *taken = true;
   }
   if (s.lockState == 4 || s.lockState == 11) {
     if (f.oneLock && f.oneLock != off) Release(s, f.oneLock);
@@ -177,7 +180,16 @@ int LockForRead(Session& s, FileState& f, int64_t recno) {
 
 /* Copies the fixed part of what a seek found to the caller and makes it the current record. */
 int MakeCurrent(Session& s, FileState& f, Found& found, void* record) {
-  if (int e = LockForRead(s, f, found.recno)) return e;
+  bool taken;
+  if (int e = LockForRead(s, f, found.recno, &taken)) return e;
+  if (taken) {
+    /* Another session may have rewritten or deleted the record between the read and the lock:
+    ** what is returned under a lock is read while the lock is held. */
+    if (int e = s.store->Read(*f.def, found.recno, &found.record)) {
+      Release(s, RecordLockOffset(f.def->number, found.recno));
+      return e;
+    }
+  }
   size_t n = std::min(found.record.size(), size_t(f.def->fixedSize));
   std::memcpy(record, found.record.data(), n);
   if (n < size_t(f.def->fixedSize)) std::memset(static_cast<uint8_t*>(record) + n, 0, f.def->fixedSize - n);
@@ -511,11 +523,10 @@ short SetStep(KDB_SET handle, bool next, void* record) {
                         int(set->anchorKey.size()), set->anchorRecno, bound.data(),
                         int(bound.size()), &s.found);
   if (!e) {
-    Bytes key = s.found.key;
     int64_t recno = s.found.recno;
     e = MakeCurrent(s, f, s.found, record);
     if (!e) {
-      set->anchorKey.swap(key);
+      set->anchorKey.swap(s.found.key);
       set->anchorRecno = recno;
       set->ownChange = false;
     }
@@ -689,8 +700,10 @@ short ReadAtPosition(KDB_HANDLE h, long position, void* record) {
   short number = short(f->def->number);
   if (!record) return s.Record(KDB_ERR_ARGUMENT, number), 0;
   if (position <= 0) return s.Record(KDB_ERR_NOT_FOUND, number), 0;
-  int e = s.store->Read(*f->def, position, &s.found.record);
-  if (!e) e = LockForRead(s, *f, position);
+  bool taken;
+  int e = LockForRead(s, *f, position, &taken); /* before the read: it sees the locked record */
+  if (!e) e = s.store->Read(*f->def, position, &s.found.record);
+  if (e == KDB_ERR_NOT_FOUND && taken) Release(s, RecordLockOffset(number, position));
   if (!e) {
     size_t n = std::min(s.found.record.size(), size_t(f->def->fixedSize));
     std::memcpy(record, s.found.record.data(), n);

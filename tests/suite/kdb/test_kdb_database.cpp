@@ -1,0 +1,219 @@
+// The practice database as a file: KDB_InitDataBase on missing, foreign, damaged and newer
+// files; a writer that holds the database past the time-out; create and check of kdb_admin;
+// and the data dictionary document against the library's dictionary.
+#include <sqlite3.h>
+
+#include <fstream>
+#include <functional>
+
+#include "committed_doc.h"
+#include "dictionary_doc.h"
+#include "kdb_test.h"
+
+namespace {
+
+class KdbDatabase : public DataDirTest {
+ protected:
+  void SetUp() override { PlatformSetReporter(FailOnBindingReport); }
+  void TearDown() override {
+    if (raw_) sqlite3_close(raw_);
+    for (KDB_SESSION s : sessions_) KDB_EndSession(s);
+  }
+  std::string Db() const { return DataFile("pellora.db"); }
+  void Create() { ASSERT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 0); }
+  KDB_SESSION Session() {
+    EXPECT_EQ(KDB_InitDataBase(DataDir().c_str()), 1);
+    KDB_SESSION s = KDB_StartSession(1);
+    if (s) sessions_.push_back(s);
+    return s;
+  }
+  /* A plain SQLite connection to the database file, as another program would have. */
+  void Raw(const char* sql) {
+    if (!raw_) {
+      ASSERT_EQ(sqlite3_open(Db().c_str(), &raw_), SQLITE_OK);
+    }
+    ASSERT_EQ(sqlite3_exec(raw_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw_);
+  }
+  void CloseRaw() {
+    sqlite3_close(raw_);
+    raw_ = nullptr;
+  }
+  void WriteFile(const std::string& bytes) {
+    std::ofstream(Db(), std::ios::binary) << bytes;
+  }
+  void AddPatients(int n) {
+    KDB_SESSION s = Session();
+    KDB_HANDLE h = KDB_OpenFile(s, 18);
+    for (int i = 1; i <= n; ++i) {
+      Rec p = Patient(i, "Patient" + std::to_string(i));
+      ASSERT_NE(KDB_AddRec(h, p.data()), 0);
+    }
+    KDB_EndSession(s);
+    sessions_.clear();
+  }
+
+  sqlite3* raw_ = nullptr;
+  std::vector<KDB_SESSION> sessions_;
+};
+
+TEST_F(KdbDatabase, InitialiseReportsMissingForeignDamagedAndNewerFiles) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    short expected;
+  } cases[] = {
+      {"no database", [] {}, 2},
+      {"empty file", [&] { WriteFile(""); }, 90},
+      {"text file", [&] { WriteFile("Pellora practice data\r\n"); }, 90},
+      {"foreign SQLite database", [&] { Raw("CREATE TABLE t (x)"); CloseRaw(); }, 90},
+      {"newer format", [&] { Create(); Raw("PRAGMA user_version = 2"); CloseRaw(); }, 91},
+      {"dictionary lost", [&] { Create(); Raw("DROP TABLE kdb_segments"); CloseRaw(); }, 90},
+      {"header overwritten", [&] { Create(); std::fstream f(Db(), std::ios::in | std::ios::out | std::ios::binary); f.write("garbage garbage garbage", 23); }, 90},
+      {"a practice database", [&] { Create(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(Db().c_str());
+    DeleteFileA((Db() + "-wal").c_str());
+    DeleteFileA((Db() + "-shm").c_str());
+    c.prepare();
+    EXPECT_EQ(KDB_InitDataBase(DataDir().c_str()), c.expected);
+    KDB_SESSION s = KDB_StartSession(1);
+    EXPECT_EQ(s != 0, c.expected == 1) << "a session only on a ready database";
+    if (s) KDB_EndSession(s);
+  }
+  EXPECT_EQ(KDB_InitDataBase(nullptr), 4);
+}
+
+TEST_F(KdbDatabase, InitialiseIsIdempotentAndRefusesAnotherDirectoryInUse) {
+  Create();
+  KDB_SESSION s = Session();
+  ASSERT_NE(s, 0);
+  EXPECT_EQ(KDB_InitDataBase((DataDir() + "\\").c_str()), 1);
+  TempDataDir elsewhere;
+  ASSERT_EQ(KDBA_CreateDatabase(elsewhere.path().c_str()), 0);
+  EXPECT_EQ(KDB_InitDataBase(elsewhere.path().c_str()), 7);
+  KDB_EndSession(s);
+  sessions_.clear();
+  EXPECT_EQ(KDB_InitDataBase(elsewhere.path().c_str()), 1);
+}
+
+TEST_F(KdbDatabase, DamagedPagesGiveErrorsNeverACrash) {
+  Create();
+  AddPatients(300);
+  {
+    std::fstream f(Db(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(0, std::ios::end);
+    std::streamoff size = f.tellg();
+    std::string junk(8192, '\xA5');
+    for (std::streamoff at = 8192; at + 8192 < size; at += 16384) {
+      f.seekp(at);
+      f.write(junk.data(), std::streamsize(junk.size()));
+    }
+  }
+  short init = KDB_InitDataBase(DataDir().c_str());
+  ASSERT_TRUE(init == 1 || init == 90) << init;
+  if (init == 1) {
+    KDB_SESSION s = KDB_StartSession(1);
+    ASSERT_NE(s, 0);
+    KDB_HANDLE h = KDB_OpenFile(s, 18);
+    Rec rec(558), name(39, 0);
+    short e = 0;
+    if (KDB_GreaterThanOrEqualRec(h, 20, name.data(), rec.data())) {
+      for (int i = 0; i < 400 && KDB_NextRec(h, 20, rec.data()); ++i) {
+      }
+    }
+    e = KDB_GetLastErrorNum(s);
+    EXPECT_TRUE(e == 90 || e == 101) << e;
+    KDB_EndSession(s);
+  }
+  long problems = 0;
+  short checked = KDBA_CheckDatabase(DataDir().c_str(), nullptr, nullptr, &problems);
+  EXPECT_TRUE(checked == 90 || (checked == 0 && problems > 0)) << checked << " " << problems;
+}
+
+TEST_F(KdbDatabase, AWriterHoldingTheDatabaseMakesWritesFailBusyNotHang) {
+  Create();
+  KDB_SESSION s = Session();
+  KDB_HANDLE h = KDB_OpenFile(s, 18);
+  Rec p = Patient(1);
+  ASSERT_NE(KDB_AddRec(h, p.data()), 0);
+  Raw("BEGIN IMMEDIATE");
+  Rec q = Patient(2), rec(558);
+  EXPECT_EQ(KDB_AddRec(h, q.data()), 0);
+  EXPECT_EQ(KDB_GetLastErrorNum(s), 3);
+  EXPECT_NE(KDB_FindRec(h, 19, Key32(1).data(), rec.data()), 0) << "reads go on meanwhile";
+  Raw("COMMIT");
+  EXPECT_NE(KDB_AddRec(h, q.data()), 0) << KDB_GetLastErrorNum(s);
+}
+
+void CALLBACK Collect(void* context, const char* line) {
+  static_cast<std::vector<std::string>*>(context)->push_back(line);
+}
+
+TEST_F(KdbDatabase, CreateRefusesAnExistingDatabaseAndCheckFindsBrokenIndexes) {
+  Create();
+  AddPatients(5);
+  EXPECT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 80);
+  std::vector<std::string> lines;
+  long problems = -1;
+  ASSERT_EQ(KDBA_CheckDatabase(DataDir().c_str(), Collect, &lines, &problems), 0);
+  EXPECT_EQ(problems, 0);
+  EXPECT_TRUE(lines.empty());
+
+  // Another program removes an index entry, adds a stray one and truncates a record.
+  Raw("DELETE FROM x20 WHERE recno = 2");
+  Raw("INSERT INTO x27 VALUES (x'00', 99)");
+  Raw("UPDATE d18 SET rec = x'0102' WHERE recno = 4");
+  CloseRaw();
+  ASSERT_EQ(KDBA_CheckDatabase(DataDir().c_str(), Collect, &lines, &problems), 0);
+  EXPECT_EQ(problems, long(lines.size()));
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  EXPECT_NE(all.find("record 2: no entry in index 20"), std::string::npos) << all;
+  EXPECT_NE(all.find("index 27: 6 entries for 5 records"), std::string::npos) << all;
+  EXPECT_NE(all.find("record 4: 2 bytes, expected 558"), std::string::npos) << all;
+
+  TempDataDir empty;
+  EXPECT_EQ(KDBA_CheckDatabase(empty.path().c_str(), Collect, &lines, &problems), 2);
+  EXPECT_EQ(KDBA_CreateDatabase((empty.path() + "\\missing").c_str()), 8);
+}
+
+TEST(KdbDictionaryDoc, CommittedDocumentMatchesTheDictionary) {
+  EXPECT_EQ(DictionaryMarkdown(), std::string(kCommittedDictionaryDoc))
+      << "regenerate with: kdb_docgen docs\\data-dictionary.md";
+}
+
+TEST(KdbDictionaryDoc, DictionaryWalkCoversTheFilesCallersRelyOn) {
+  struct Expect {
+    short file;
+    long size;
+    short index;
+    short keyLength;
+  } expects[] = {
+      {55, 154, 56, 9}, {1, 469, 2, 4},    {6, 667, 7, 5},     {18, 558, 19, 4},
+      {44, 36, 45, 9},  {49, 178, 51, 16}, {113, 730, 114, 8}, {120, 568, 121, 8},
+      {124, 107, 126, 5}, {289, 166, 291, 5}, {87, 32, 88, 6},  {90, 1766, 91, 8},
+      {300, 128, 301, 21}, {300, 128, 302, 4}, {303, 8, 304, 6}, {305, 116, 306, 8},
+  };
+  short count = KDBA_FileCount();
+  for (const Expect& e : expects) {
+    SCOPED_TRACE(e.index);
+    KDBA_FILE f{};
+    bool found = false;
+    for (short i = 0; i < count && !found; ++i) found = KDBA_GetFile(i, &f) && f.number == e.file;
+    ASSERT_TRUE(found);
+    EXPECT_EQ(f.fixedSize, e.size);
+    KDBA_INDEX x{};
+    bool hasIndex = false;
+    for (short j = 0; j < f.indexCount && !hasIndex; ++j)
+      hasIndex = KDBA_GetIndex(f.number, j, &x) && x.number == e.index;
+    ASSERT_TRUE(hasIndex);
+    EXPECT_EQ(x.keyLength, e.keyLength);
+  }
+  KDBA_FILE f;
+  EXPECT_EQ(KDBA_GetFile(count, &f), 0);
+  EXPECT_EQ(KDBA_GetFile(0, nullptr), 0);
+}
+
+}  // namespace
