@@ -13,23 +13,31 @@
 ** Error numbers (the library's own table; the host relies on those marked *):
 **     0  success
 **     2* out of memory or disk full
-**     3   database busy: another writer held the database past the write time-out
-**     4   a key or record argument is missing (null pointer) or a length is out of range
+**     3   database busy: another writer held the database past the write time-out (3 s);
+**         nothing was written, the call may be repeated
+**     4   a key or record argument is missing (null pointer), a set prefix is negative or ends
+**         inside an integer key segment, a lock command is unknown, or a variable-length
+**         record's text has no zero byte within 1 MB
 **     5   the data file or index number is not in the data dictionary (or not of this file)
 **     7   KDB_InitDataBase: sessions on another data directory are still open
 **     8   the database file could not be opened, read or written (I/O error)
 **    12   no such session
-**    14* open warning: the data file was opened, but its index needs checking (run `check`)
-**    15* open warning: the data file was opened read-only (the database is read-only)
-**    22   the handle is not an open file of this library, or not of the calling session
-**    24   no current record
+**    14* open warning: the data file was opened, but its index needs checking; this version
+**        of the library never reports it (`check` finds broken indexes instead)
+**    15* open warning: the data file was opened, but the database file is marked read-only;
+**        adds, rewrites and deletes then fail with 15
+**    22   the handle is not an open file or set of this library (closed, ended, never given);
+**         recorded in the session the handle was made for when that session still exists
+**    24   no current record (none read yet, or it was deleted through this handle)
 **    26   file not open (the host's own number for an empty slot)
-**    42* record locked by another session or process
+**    42* record locked by another session or process (a read in a locking state, or any
+**        rewrite or delete of a record another session holds)
 **    46* open refused: the data file is opened exclusively by another session, or exclusive
 **        opening is refused because others have it open
 **    48   duplicate key on a unique index (nothing was written)
 **    80   create: a practice database exists in that directory already
-**    90   the database file is damaged or is not a practice database
+**    90   the database file is damaged or is not a practice database (also an index entry
+**        without its record); KDB_InitDataBase returns it for foreign and damaged files
 **    91   the database was made by a newer version of the library
 **   101* no such record, or end of set
 **   160* the set must be started again (its current member was deleted or re-keyed)
@@ -75,13 +83,22 @@ enum {
 
 /* Lock commands of KDB_LKISAM. Commands 2, 3, 4 and 11 enter the lock state of that number;
 ** 5 suspends any of them (state 5) and 6, 8, 7, 14 resume to state 2, 3, 4, 11. While a state
-** other than 0 or 5 is in force, every record a search or set operation reads is locked for the
-** session (error 42 when another session holds it).
-**   state 2  plain locking: locks are held until released (unlock, command 0, close, end)
+** other than 0 or 5 is in force, every record a search, set or KDB_ReadRec operation reads is
+** locked for the session (error 42 when another session holds it; the record is then neither
+** copied nor made current), and the record returned is the one read while the lock is held.
+**   state 0  no locking (the start state)
+**   state 2  plain locking: locks are held until released (unlock, command 0, close, end);
+**            a rewrite or delete releases the record's lock
 **   state 3  as 2, and a rewrite or delete keeps the record's lock
-**   state 4  one lock per file: reading another record of the file releases the previous one
+**   state 4  one lock per file: reading another record of the file releases the previous one;
+**            a rewrite or delete keeps the lock
 **   state 11 as 4, and a rewrite or delete releases the record's lock
-** Command 0 ends locking (state 0) and releases every lock of the session. */
+**   state 5  suspended: no new locks are taken, the locks held stay held
+** Command 0 ends locking (state 0) and releases every lock of the session; command 5 suspends
+** whatever state is in force. Other commands fail with error 4 and change nothing. In every
+** state a rewrite or delete of a record locked by another session fails with 42. A session's
+** locks never conflict with its own other handles. Locks are byte-range locks on pellora.lck,
+** so the system drops them when the holding process ends, however it ends. */
 enum {
   KDB_LOCK_END = 0,
   KDB_LOCK_PLAIN = 2,
@@ -95,12 +112,17 @@ enum {
   KDB_LOCK_RESUME_ONE_PER_FILE_RELEASE = 14
 };
 
-/* Opens the practice database in the data directory `dir`.
-** Returns 1 = ready, 2 = no practice database there; anything else = failure (damaged, newer). */
+/* Opens the practice database (pellora.db) in the data directory `dir`, verifying it and loading
+** its data dictionary. Returns 1 = ready, 2 = no pellora.db there, 90 = damaged or not a
+** practice database, 91 = made by a newer library, 8 = the file cannot be read, 4 = no `dir`.
+** Calling it again for the same directory while sessions are open returns 1 and changes
+** nothing; another directory is refused with 7 while sessions are open, and otherwise replaces
+** the database for the sessions started afterwards. */
 short WINAPI KDB_InitDataBase(const char* dir);
 
-/* Starts a session (`mode` 1 = normal, 2 = administrative: the access mode it reports).
-** Returns the session number, 0 = failure. */
+/* Starts a session (`mode` 1 = normal, 2 = administrative: the access mode it reports): its
+** own SQLite connection and its own handle on the lock file. Returns the session number,
+** 0 = failure (no database ready, another mode, the database cannot be opened). */
 KDB_SESSION WINAPI KDB_StartSession(short mode);
 /* Ends a session: closes its files, releases its sets and locks. Nonzero on success. */
 short WINAPI KDB_EndSession(KDB_SESSION session);
@@ -127,7 +149,10 @@ short WINAPI KDB_GetLockMode(KDB_SESSION session);
 short WINAPI KDB_FindRec(KDB_HANDLE handle, short index, const void* key, void* record);
 short WINAPI KDB_GreaterThanOrEqualRec(KDB_HANDLE handle, short index, const void* key, void* record);
 short WINAPI KDB_LessThanOrEqualRec(KDB_HANDLE handle, short index, const void* key, void* record);
-/* The neighbour of the current record in index `index`; nonzero on success, 101 at either end. */
+/* The neighbour of the current record in index `index`; nonzero on success, 101 at either end.
+** `index` may be the data file's own number: record-number order. Without a current record
+** (none read yet on this handle) the walk starts at the first (Next) or last (Prev) record; after
+** a delete it goes on from the deleted record's place. */
 short WINAPI KDB_NextRec(KDB_HANDLE handle, short index, void* record);
 short WINAPI KDB_PrevRec(KDB_HANDLE handle, short index, void* record);
 
@@ -136,8 +161,10 @@ short WINAPI KDB_PrevRec(KDB_HANDLE handle, short index, void* record);
 ** `record` and making it current. Returns the set, 0 = empty (101) or failure. */
 KDB_SET WINAPI KDB_StartSet(KDB_HANDLE handle, short index, short fromEnd, const void* key,
                             void* record, short prefix);
-/* Next or previous member of a set; nonzero on success, 0 with 101 past its end, 160 when the
-** set must be started again. */
+/* Next or previous member of a set; nonzero on success, 0 with 101 past its end (the set stays
+** on its last member, so the other direction goes on from there), 160 when another session or
+** handle deleted the current member or changed its key (rewrites and deletes through the set's
+** own file handle do not break it). A set lives until KDB_EndSet or until its file is closed. */
 short WINAPI KDB_NextRecInSet(KDB_SET set, void* record);
 short WINAPI KDB_PrevRecInSet(KDB_SET set, void* record);
 /* Releases a set. Nonzero on success. */
@@ -147,11 +174,13 @@ short WINAPI KDB_EndSet(KDB_SET set);
 ** byte) and indexes it under all its keys; where the data file's record number is given by the
 ** library it is written into the image. The new record becomes current. Nonzero on success. */
 short WINAPI KDB_AddRec(KDB_HANDLE handle, void* record);
-/* Rewrites the current record, re-indexing it under every key (a key may change). */
+/* Rewrites the current record, re-indexing it under every key (a key may change; 48 when the
+** new key is another record's on a unique index). A library-given record number in the image
+** is kept as stored. 24 without a current record, 101 when another session deleted it. */
 short WINAPI KDB_WriteRec(KDB_HANDLE handle, const void* record);
-/* Deletes the current record; there is no current record afterwards. */
+/* Deletes the current record; there is no current record afterwards (24 for a rewrite). */
 short WINAPI KDB_DeleteCurRec(KDB_HANDLE handle);
-/* Releases the lock on the current record. */
+/* Releases this session's lock on the current record (nonzero also when it held none). */
 short WINAPI KDB_UnlockCurRecord(KDB_HANDLE handle);
 
 /* Length of the whole current record, fixed part and text (without the text's zero byte) as it
@@ -162,10 +191,13 @@ short WINAPI KDB_ReadEntireVarRec(KDB_HANDLE handle, void* buffer);
 
 /* Position of the current record: valid while the record exists; 0 = none. */
 long WINAPI KDB_GetFilePos(KDB_HANDLE handle);
-/* Reads the record at `position` (fixed part) without making it current. Nonzero on success. */
+/* Reads the record at `position` (fixed part) without making it current; locks it when the
+** lock state says so. Nonzero on success, 101 when no record is there. */
 short WINAPI KDB_ReadRec(KDB_HANDLE handle, long position, void* record);
 /* Makes the record at `position` current for the order of index (or data file) `file`, so that
-** KDB_NextRec/KDB_PrevRec continue from it. `reserved` is always 0. Nonzero on success. */
+** KDB_NextRec/KDB_PrevRec continue from it; its fixed part is copied to `record` when that is
+** not null. Takes no lock. `reserved` is always 0. Nonzero on success; 101 no record there,
+** 5 `file` is neither the handle's data file nor one of its indexes. */
 short WINAPI KDB_SETCURI(KDB_HANDLE handle, short file, long position, void* record, short reserved);
 
 /* The numbers of the session's last call. */

@@ -58,9 +58,15 @@ int IntPragma(sqlite3* db, const char* sql, int* value) {
   return MapError(rc);
 }
 
+std::wstring Wide(const std::string& utf8);
+
+/* Opens a connection; a database file marked read-only is opened for reading only. */
 int OpenConnection(const std::string& path, bool create, sqlite3** out) {
   *out = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
+              (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

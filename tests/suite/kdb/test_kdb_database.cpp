@@ -147,6 +147,27 @@ TEST_F(KdbDatabase, AWriterHoldingTheDatabaseMakesWritesFailBusyNotHang) {
   EXPECT_NE(KDB_AddRec(h, q.data()), 0) << KDB_GetLastErrorNum(s);
 }
 
+TEST_F(KdbDatabase, AReadOnlyDatabaseOpensWithWarning15AndRefusesWrites) {
+  Create();
+  AddPatients(1);
+  ASSERT_TRUE(SetFileAttributesA(Db().c_str(), FILE_ATTRIBUTE_READONLY));
+  KDB_SESSION s = Session();
+  ASSERT_NE(s, 0);
+  KDB_HANDLE h = KDB_OpenFile(s, 18);
+  EXPECT_NE(h, 0);
+  EXPECT_EQ(KDB_GetLastResultNum(s), 15);
+  EXPECT_EQ(KDB_GetLastErrorNum(s), 15);
+  Rec rec(558), p = Patient(2);
+  EXPECT_NE(KDB_FindRec(h, 19, Key32(1).data(), rec.data()), 0) << KDB_GetLastErrorNum(s);
+  EXPECT_EQ(KDB_AddRec(h, p.data()), 0);
+  EXPECT_EQ(KDB_GetLastErrorNum(s), 15);
+  EXPECT_EQ(KDB_WriteRec(h, rec.data()), 0);
+  EXPECT_EQ(KDB_GetLastErrorNum(s), 15);
+  KDB_EndSession(s);
+  sessions_.clear();
+  SetFileAttributesA(Db().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 void CALLBACK Collect(void* context, const char* line) {
   static_cast<std::vector<std::string>*>(context)->push_back(line);
 }

@@ -66,6 +66,15 @@ TEST_F(KdbKeyed, NextAndPreviousWalkAnIndexToBothEnds) {
   Ids backward;
   while (KDB_PrevRec(h, 19, rec.data())) backward.push_back(Get32(rec, 2));
   EXPECT_EQ(backward, (Ids{10, 2, -5}));
+  // On a file without a current record the walk starts at an end; the data file's own number
+  // walks in record-number order (the order of adding).
+  KDB_HANDLE fresh = Open(18);
+  Ids added;
+  while (KDB_NextRec(fresh, 18, rec.data())) added.push_back(Get32(rec, 2));
+  EXPECT_EQ(added, (Ids{10, -5, 300, 2}));
+  KDB_HANDLE fromEnd = Open(18);
+  ASSERT_NE(KDB_PrevRec(fromEnd, 19, rec.data()), 0);
+  EXPECT_EQ(Get32(rec, 2), 300);
   // Text keys ignore case: names order Adams, baker, Smith whatever their spelling.
   KDB_HANDLE names = Open(18);
   Rec name(39, 0);
