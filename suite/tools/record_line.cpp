@@ -91,12 +91,17 @@ std::string RecordLine(const DumpFile& file, long position, const uint8_t* recor
       AppendSegment(&line, x.segments[i], record);
     }
   }
-  // Printable runs of the fixed part (names, codes, texts) with their offsets.
+  // Printable runs of the fixed part (names, codes, texts) with their offsets, except those
+  // a text key segment has shown already.
   const long textStart = file.file.variable ? file.file.textOffset : fixed;
   for (long i = 0; i < textStart;) {
     long j = i;
     while (j < textStart && record[j] >= 32 && record[j] < 127) ++j;
-    if (j - i >= 3 && (j == textStart || record[j] == 0)) {
+    bool shown = false;
+    for (const DumpIndex& x : file.indexes)
+      for (const KDBA_SEGMENT& s : x.segments)
+        shown = shown || (s.type == KDBA_TEXT && s.offset == i);
+    if (!shown && j - i >= 3 && (j == textStart || record[j] == 0)) {
       line += " " + std::to_string(i) + ":";
       AppendQuoted(&line, record + i, static_cast<int>(j - i), true);
     }
