@@ -212,7 +212,12 @@ bool SeedOthers(Seeder& seed, int32_t t) {
                          : "Periodic exam and prophylaxis. No new findings."))
       return false;
   }
-  // Mixed dentition: Sofia lost primary K (43) early, and her lower first molars are unerupted.
+  // Mixed dentition: at nine Sofia still has her primary canines and molars (a dentition
+  // change on each permanent successor), lost primary K (43) early, and her lower right second
+  // molar is unerupted.
+  for (uint8_t tooth : {4, 5, 6, 11, 12, 13, 20, 21, 22, 27, 28, 29})
+    if (!seed.History({1003, 1001, t - 400, kCodeEruption, 'c', tooth, "", 0, "DDS2", 0}))
+      return false;
   if (!seed.History({1003, 1001, t - 120, kCodePrimaryLossByDate, 'm', 43, "", 0, "DDS2", 0}) ||
       !seed.History({1003, 1001, t - 120, kCodeUnerupted, 'm', 31, "", 0, "DDS2", 0}) ||
       !seed.History({1031, 1030, t - 300, kCodeSealant, 'c', 19, "10000", 0, "DDS2", 4800}) ||

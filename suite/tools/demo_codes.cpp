@@ -20,7 +20,7 @@ const DemoCode kCodes[] = {
     {kCodeScaling, "04341", "Periodontal scaling and root planing, per quadrant", 21500, 0},
     {kCodePerioMaint, "04910", "Periodontal maintenance", 13000, 0},
     {kCodeExtraction, "07140", "Extraction, erupted tooth", 16500, 0},
-    {kCodeEruption, "09990", "Permanent tooth erupted (dentition change)", 0, 1},
+    {kCodeEruption, "09990", "Dentition change, primary/permanent", 0, 1},
     {kCodeToothMissingGT1, "15100", "Tooth missing more than one year", 0, 0},
     {kCodeToothMissingByDate, "15101", "Tooth missing (dated)", 0, 0},
     {kCodePrimaryLossGT1, "15102", "Premature loss of primary tooth, over one year", 0, 0},
