@@ -10,6 +10,7 @@
 #include "calendar.h"
 #include "date_text.h"
 #include "plr.h"
+#include "today.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ void SetParts(short* year, short* month, short* day, int y, int m, int d) {
   if (year) *year = (short)y;
   if (month) *month = (short)m;
   if (day) *day = (short)d;
-}
-
-/* Today's day number from the workstation's local clock. */
-long Today() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return plr::DayNumber(now.wYear, now.wMonth, now.wDay);
 }
 
 }  // namespace
@@ -41,7 +35,7 @@ void WINAPI PLR_DateOut(long date, short* year, short* month, short* day) {
 }
 
 long WINAPI PLR_SysDate(short mode, char* text) {
-  const long today = Today();
+  const long today = plr::TodayDayNumber();
   if (mode == 2 && text) plr::FormatDisplayDate(today, text);
   return today;
 }

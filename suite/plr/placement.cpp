@@ -21,4 +21,21 @@ POINT CentredPosition(const RECT& dialog, const RECT& owner, const RECT& work) {
           CentreInside(dialog.bottom - dialog.top, owner.top, owner.bottom, work.top, work.bottom)};
 }
 
+bool CentreOnOwner(HWND dialog, HWND owner) {
+  if (!IsWindow(dialog)) return false;
+  RECT d, o;
+  GetWindowRect(dialog, &d);
+  const bool hasOwner = owner && IsWindowVisible(owner) && !IsIconic(owner);
+  HMONITOR monitor = MonitorFromWindow(hasOwner ? owner : dialog, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoA(monitor, &mi);
+  if (hasOwner)
+    GetWindowRect(owner, &o);
+  else
+    o = mi.rcWork;
+  const POINT p = CentredPosition(d, o, mi.rcWork);
+  return SetWindowPos(dialog, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace plr

@@ -10,6 +10,9 @@ namespace plr {
 
 constexpr short kPlaceCentreOnOwner = 10;
 
+/* Moves `dialog` to the centred position on `owner`: on the work area of the dialog's monitor
+** when there is no owner or it is hidden or minimised. False when `dialog` is not a window. */
+bool CentreOnOwner(HWND dialog, HWND owner);
 /* Top-left corner for a dialog of rectangle `dialog` centred on `owner`, kept inside `work`. */
 POINT CentredPosition(const RECT& dialog, const RECT& owner, const RECT& work);
 

@@ -82,21 +82,7 @@ UINT WINAPI PlrStartProgram(const char* commandLine, short show) {
 short WINAPI PlrPlaceDialog(HWND dialog, HWND owner, short code) {
   if (!IsWindow(dialog)) return 0;
   if (code != plr::kPlaceCentreOnOwner) return 1;  // other codes leave the dialog where it is
-  RECT d, o;
-  GetWindowRect(dialog, &d);
-  const bool hasOwner = owner && IsWindowVisible(owner) && !IsIconic(owner);
-  HMONITOR monitor = MonitorFromWindow(hasOwner ? owner : dialog, MONITOR_DEFAULTTONEAREST);
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  GetMonitorInfoA(monitor, &mi);
-  if (hasOwner)
-    GetWindowRect(owner, &o);
-  else
-    o = mi.rcWork;
-  const POINT p = plr::CentredPosition(d, o, mi.rcWork);
-  return SetWindowPos(dialog, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
-             ? 1
-             : 0;
+  return plr::CentreOnOwner(dialog, owner) ? 1 : 0;
 }
 
 }  // extern "C"

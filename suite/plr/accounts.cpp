@@ -1,0 +1,355 @@
+/*
+** accounts.cpp - users, rights and recent patients in the practice database (see accounts.h).
+*/
+#include "accounts.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "account_records.h"
+#include "kdb.h"
+#include "password_hash.h"
+#include "settings.h"
+
+namespace plr {
+namespace {
+
+thread_local short g_lastError = 0;
+
+/* A database session of this operation's own, with the files it opened; all closed and ended
+** when it goes. */
+class Db {
+ public:
+  explicit Db(const char* dir) {
+    const std::string where = dir ? std::string(dir) : DataDirectory();
+    const short ready = KDB_InitDataBase(where.c_str());
+    // 2: nothing there. Any other refusal may mean this process works on another database
+    // already (the host's): use that one.
+    if (ready != 2) session_ = KDB_StartSession(1);
+  }
+  ~Db() {
+    for (KDB_HANDLE h : files_) KDB_CloseFile(h);
+    if (session_) KDB_EndSession(session_);
+  }
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+
+  bool Ready() const { return session_ != 0; }
+  KDB_HANDLE Open(short file) {
+    KDB_HANDLE h = KDB_OpenFile(session_, file);
+    if (h) files_.push_back(h);
+    return h;
+  }
+  short LastError() const { return KDB_GetLastErrorNum(session_); }
+  /* The status for the library's last error: kNotFound for 101, else kDatabaseError. */
+  AccountStatus Failure() const {
+    const short e = LastError();
+    if (e == KDB_ERR_NOT_FOUND) return AccountStatus::kNotFound;
+    if (e == KDB_ERR_DUPLICATE) return AccountStatus::kDuplicate;
+    g_lastError = e;
+    return AccountStatus::kDatabaseError;
+  }
+
+ private:
+  KDB_SESSION session_ = 0;
+  std::vector<KDB_HANDLE> files_;
+};
+
+/* Checks that the session is there and opens data file `file`. */
+AccountStatus OpenFileOf(Db& db, short file, KDB_HANDLE* handle) {
+  if (!db.Ready()) return AccountStatus::kNoDatabase;
+  *handle = db.Open(file);
+  return *handle ? AccountStatus::kOk : db.Failure();
+}
+
+/* Reads a started set (0 = empty or failed) to its end, forwards or backwards, handing each
+** record to `take`; the set is ended. */
+template <class Take>
+AccountStatus WalkSet(Db& db, KDB_SET set, uint8_t* r, bool backwards, Take take) {
+  if (!set) return db.LastError() == KDB_ERR_NOT_FOUND ? AccountStatus::kOk : db.Failure();
+  do take(r);
+  while (backwards ? KDB_PrevRecInSet(set, r) : KDB_NextRecInSet(set, r));
+  const short end = db.LastError();
+  KDB_EndSet(set);
+  return end == KDB_ERR_NOT_FOUND ? AccountStatus::kOk : db.Failure();
+}
+
+bool ValidLogin(const std::string& login) {
+  if (login.empty() || login.size() >= user_record::kLoginWidth) return false;
+  return std::none_of(login.begin(), login.end(), [](char c) { return (unsigned char)c < 32; });
+}
+bool ValidPassword(const std::string& password) {
+  return !password.empty() && password.size() <= 256;
+}
+bool ValidRight(int right) { return right >= 1 && right <= 32767; }
+
+void LoginKey(const std::string& login, uint8_t* key) {
+  PutText(key, user_record::kLoginWidth, login.c_str());
+}
+
+std::string TextField(const uint8_t* p, size_t width) {
+  return std::string((const char*)p, strnlen((const char*)p, width));
+}
+
+UserInfo InfoOf(const uint8_t* r) {
+  namespace u = user_record;
+  return {GetI32(r + u::kNumber), TextField(r + u::kLogin, u::kLoginWidth),
+          TextField(r + u::kDisplay, u::kDisplayWidth), r[u::kActive] == 1,
+          GetI32(r + u::kIterations)};
+}
+
+/* A fresh salt and the hash of `password` written into the user record image. */
+bool StorePassword(uint8_t* r, const std::string& password) {
+  namespace u = user_record;
+  uint8_t salt[kSaltBytes], hash[kHashBytes];
+  if (!NewSalt(salt) || !HashPassword(password, salt, kPasswordIterations, hash)) return false;
+  PutI32(r + u::kIterations, kPasswordIterations);
+  memcpy(r + u::kSalt, salt, kSaltBytes);
+  memcpy(r + u::kHash, hash, kHashBytes);
+  return true;
+}
+
+/* Finds the user `login` in the open users file and makes it current. */
+AccountStatus FindCurrent(Db& db, KDB_HANDLE users, const std::string& login, uint8_t* r) {
+  uint8_t key[user_record::kLoginWidth];
+  LoginKey(login, key);
+  return KDB_FindRec(users, user_record::kByLogin, key, r) ? AccountStatus::kOk : db.Failure();
+}
+
+/* Opens the users file and finds `login` in it. */
+AccountStatus OpenUser(Db& db, const std::string& login, KDB_HANDLE* users, uint8_t* r) {
+  if (!ValidLogin(login)) return AccountStatus::kInvalid;
+  const AccountStatus s = OpenFileOf(db, user_record::kFile, users);
+  return s == AccountStatus::kOk ? FindCurrent(db, *users, login, r) : s;
+}
+
+/* Changes the user `login` with `change` and rewrites it. */
+template <class Change>
+AccountStatus RewriteUser(const char* dir, const std::string& login, Change change) {
+  Db db(dir);
+  KDB_HANDLE users;
+  uint8_t r[user_record::kSize];
+  AccountStatus s = OpenUser(db, login, &users, r);
+  if (s != AccountStatus::kOk) return s;
+  s = change(r);
+  if (s != AccountStatus::kOk) return s;
+  return KDB_WriteRec(users, r) ? AccountStatus::kOk : db.Failure();
+}
+
+void RightKey(long user, int right, uint8_t* key) {
+  PutI32(key + right_record::kUser, user);
+  PutI16(key + right_record::kRight, (int16_t)right);
+}
+
+/* Opens the rights file and makes the record of `user` and `right` current. */
+AccountStatus FindRight(Db& db, long user, int right, KDB_HANDLE* rights) {
+  const AccountStatus s = OpenFileOf(db, right_record::kFile, rights);
+  if (s != AccountStatus::kOk) return s;
+  uint8_t key[right_record::kKeySize], r[right_record::kSize];
+  RightKey(user, right, key);
+  return KDB_FindRec(*rights, right_record::kByUserRight, key, r) ? AccountStatus::kOk
+                                                                   : db.Failure();
+}
+
+/* The recent entries of a user, newest first, with their sequence numbers. */
+struct StoredRecent {
+  int32_t sequence;
+  RecentEntry entry;
+};
+AccountStatus ReadRecent(Db& db, KDB_HANDLE file, long user, std::vector<StoredRecent>* out) {
+  namespace rr = recent_record;
+  uint8_t key[8] = {}, r[rr::kSize];
+  PutI32(key, user);
+  KDB_SET set = KDB_StartSet(file, rr::kByUserSequence, 1, key, r, 4);
+  return WalkSet(db, set, r, true, [out](const uint8_t* p) {
+    out->push_back({GetI32(p + rr::kSequence),
+                    {GetI32(p + rr::kPatient), TextField(p + rr::kLine, rr::kLineWidth)}});
+  });
+}
+
+/* Deletes the recent entry of `user` with `sequence`. */
+AccountStatus DeleteRecent(Db& db, KDB_HANDLE file, long user, int32_t sequence) {
+  uint8_t key[8], r[recent_record::kSize];
+  PutI32(key, user);
+  PutI32(key + 4, sequence);
+  if (!KDB_FindRec(file, recent_record::kByUserSequence, key, r) || !KDB_DeleteCurRec(file))
+    return db.Failure();
+  return AccountStatus::kOk;
+}
+
+/* Opens the recent-patients file and reads the user's entries. */
+AccountStatus OpenRecent(Db& db, long user, KDB_HANDLE* file, std::vector<StoredRecent>* all) {
+  const AccountStatus s = OpenFileOf(db, recent_record::kFile, file);
+  return s == AccountStatus::kOk ? ReadRecent(db, *file, user, all) : s;
+}
+
+}  // namespace
+
+short AccountError() { return g_lastError; }
+
+AccountStatus AddUser(const char* dir, const std::string& login, const std::string& display,
+                      const std::string& password, long* number) {
+  namespace u = user_record;
+  if (!ValidLogin(login) || display.size() >= u::kDisplayWidth || !ValidPassword(password))
+    return AccountStatus::kInvalid;
+  Db db(dir);
+  KDB_HANDLE users;
+  AccountStatus s = OpenFileOf(db, u::kFile, &users);
+  if (s != AccountStatus::kOk) return s;
+  uint8_t r[u::kSize] = {};
+  if (FindCurrent(db, users, login, r) == AccountStatus::kOk) return AccountStatus::kDuplicate;
+  memset(r, 0, sizeof r);
+  PutText(r + u::kLogin, u::kLoginWidth, login.c_str());
+  PutText(r + u::kDisplay, u::kDisplayWidth, display.c_str());
+  r[u::kActive] = 1;
+  if (!StorePassword(r, password)) return AccountStatus::kHashFailed;
+  if (!KDB_AddRec(users, r)) return db.Failure();
+  if (number) *number = GetI32(r + u::kNumber);
+  return AccountStatus::kOk;
+}
+
+AccountStatus SetPassword(const char* dir, const std::string& login, const std::string& password) {
+  if (!ValidPassword(password)) return AccountStatus::kInvalid;
+  return RewriteUser(dir, login, [&](uint8_t* r) {
+    return StorePassword(r, password) ? AccountStatus::kOk : AccountStatus::kHashFailed;
+  });
+}
+
+AccountStatus SetActive(const char* dir, const std::string& login, bool active) {
+  return RewriteUser(dir, login, [&](uint8_t* r) {
+    r[user_record::kActive] = active ? 1 : 0;
+    return AccountStatus::kOk;
+  });
+}
+
+AccountStatus FindUser(const char* dir, const std::string& login, UserInfo* user) {
+  Db db(dir);
+  KDB_HANDLE users;
+  uint8_t r[user_record::kSize];
+  AccountStatus s = OpenUser(db, login, &users, r);
+  if (s == AccountStatus::kOk && user) *user = InfoOf(r);
+  return s;
+}
+
+AccountStatus ListUsers(const char* dir, std::vector<UserInfo>* list) {
+  Db db(dir);
+  KDB_HANDLE users;
+  const AccountStatus s = OpenFileOf(db, user_record::kFile, &users);
+  if (s != AccountStatus::kOk) return s;
+  uint8_t key[user_record::kLoginWidth] = {}, r[user_record::kSize];
+  KDB_SET set = KDB_StartSet(users, user_record::kByLogin, 0, key, r, 0);
+  return WalkSet(db, set, r, false, [list](const uint8_t* p) { list->push_back(InfoOf(p)); });
+}
+
+AccountStatus CheckLogin(const char* dir, const std::string& login, const std::string& password,
+                         long* number) {
+  namespace u = user_record;
+  Db db(dir);
+  KDB_HANDLE users;
+  uint8_t r[u::kSize] = {};
+  AccountStatus s = OpenUser(db, login, &users, r);
+  if (s == AccountStatus::kInvalid) s = AccountStatus::kNotFound;
+  if (s != AccountStatus::kOk && s != AccountStatus::kNotFound) return s;
+  // An unknown user costs a hash too, so that timing does not tell which names exist.
+  const long iterations = s == AccountStatus::kOk ? GetI32(r + u::kIterations) : kPasswordIterations;
+  uint8_t hash[kHashBytes];
+  if (!HashPassword(password, r + u::kSalt, iterations, hash)) return AccountStatus::kHashFailed;
+  if (s != AccountStatus::kOk) return s;
+  if (!SameBytes(hash, r + u::kHash, kHashBytes)) return AccountStatus::kWrongPassword;
+  if (r[u::kActive] != 1) return AccountStatus::kDisabled;
+  if (number) *number = GetI32(r + u::kNumber);
+  return AccountStatus::kOk;
+}
+
+AccountStatus GrantRight(const char* dir, long user, int right) {
+  if (!ValidRight(right)) return AccountStatus::kInvalid;
+  Db db(dir);
+  KDB_HANDLE rights;
+  AccountStatus s = OpenFileOf(db, right_record::kFile, &rights);
+  if (s != AccountStatus::kOk) return s;
+  uint8_t r[right_record::kSize] = {};
+  RightKey(user, right, r);
+  if (KDB_AddRec(rights, r)) return AccountStatus::kOk;
+  s = db.Failure();
+  return s == AccountStatus::kDuplicate ? AccountStatus::kOk : s;  // held already
+}
+
+AccountStatus RevokeRight(const char* dir, long user, int right) {
+  if (!ValidRight(right)) return AccountStatus::kInvalid;
+  Db db(dir);
+  KDB_HANDLE rights;
+  const AccountStatus s = FindRight(db, user, right, &rights);
+  if (s != AccountStatus::kOk) return s;
+  return KDB_DeleteCurRec(rights) ? AccountStatus::kOk : db.Failure();
+}
+
+AccountStatus HoldsRight(const char* dir, long user, int right) {
+  if (!ValidRight(right)) return AccountStatus::kNotFound;
+  Db db(dir);
+  KDB_HANDLE rights;
+  return FindRight(db, user, right, &rights);
+}
+
+AccountStatus ListRights(const char* dir, long user, std::vector<int>* list) {
+  Db db(dir);
+  KDB_HANDLE rights;
+  const AccountStatus s = OpenFileOf(db, right_record::kFile, &rights);
+  if (s != AccountStatus::kOk) return s;
+  uint8_t key[right_record::kKeySize], r[right_record::kSize];
+  RightKey(user, 0, key);
+  KDB_SET set = KDB_StartSet(rights, right_record::kByUserRight, 0, key, r, 4);
+  return WalkSet(db, set, r, false,
+                 [list](const uint8_t* p) { list->push_back(GetI16(p + right_record::kRight)); });
+}
+
+AccountStatus RecentList(const char* dir, long user, std::vector<RecentEntry>* entries) {
+  Db db(dir);
+  KDB_HANDLE file;
+  std::vector<StoredRecent> all;
+  AccountStatus s = OpenRecent(db, user, &file, &all);
+  if (s != AccountStatus::kOk) return s;
+  for (size_t i = 0; i < all.size() && i < (size_t)kRecentCount; ++i)
+    entries->push_back(all[i].entry);
+  return AccountStatus::kOk;
+}
+
+AccountStatus RecentAdd(const char* dir, long user, long patient, const std::string& line) {
+  namespace rr = recent_record;
+  Db db(dir);
+  KDB_HANDLE file;
+  std::vector<StoredRecent> all;
+  AccountStatus s = OpenRecent(db, user, &file, &all);
+  if (s != AccountStatus::kOk) return s;
+  uint8_t r[rr::kSize] = {};
+  PutI32(r + rr::kUser, user);
+  PutI32(r + rr::kSequence, all.empty() ? 1 : all.front().sequence + 1);
+  PutI32(r + rr::kPatient, patient);
+  PutText(r + rr::kLine, rr::kLineWidth, line.c_str());
+  if (!KDB_AddRec(file, r)) return db.Failure();
+  // The new entry is first; drop older entries of the same patient and all beyond the limit.
+  int kept = 1;
+  for (const StoredRecent& old : all) {
+    if (old.entry.patient != patient && kept < kRecentCount) {
+      ++kept;
+      continue;
+    }
+    s = DeleteRecent(db, file, user, old.sequence);
+    if (s != AccountStatus::kOk) return s;
+  }
+  return AccountStatus::kOk;
+}
+
+AccountStatus RecentRemove(const char* dir, long user, int entry) {
+  Db db(dir);
+  KDB_HANDLE file;
+  std::vector<StoredRecent> all;
+  AccountStatus s = OpenRecent(db, user, &file, &all);
+  if (s != AccountStatus::kOk) return s;
+  if (entry < 1 || entry > kRecentCount || (size_t)entry > all.size())
+    return AccountStatus::kNotFound;
+  return DeleteRecent(db, file, user, all[entry - 1].sequence);
+}
+
+}  // namespace plr

@@ -1,0 +1,74 @@
+/*
+** accounts.h - the suite's users, their rights and their recent patients in the practice
+** database, through the record-database library (record images: account_records.h; hashes:
+** password_hash.h).
+**
+** Every operation opens the database of directory `dir` (nullptr = the suite's data directory)
+** if this process has not opened one, starts a database session of its own, and ends it before
+** it returns. When the process already works on a database in another directory (the host's),
+** that database is used.
+**
+** Login names: 1-20 characters, no control characters, unique without regard to case.
+** Display names: up to 40 characters. Passwords: 1-256 characters.
+*/
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plr {
+
+enum class AccountStatus {
+  kOk,
+  kNotFound,       /* no such user (or entry) */
+  kDuplicate,      /* a user with that login name exists */
+  kInvalid,        /* a login name, display name, password or right that is not allowed */
+  kNoDatabase,     /* no practice database, or no session could be started */
+  kDatabaseError,  /* the library reported an error (see AccountError) */
+  kHashFailed,     /* the system's key derivation or random generator failed */
+  kWrongPassword,
+  kDisabled,       /* the user exists but may not log in */
+};
+
+/* The library's error number of the last kDatabaseError of this thread. */
+short AccountError();
+
+struct UserInfo {
+  long number;
+  std::string login, display;
+  bool active;
+  long iterations;
+};
+
+AccountStatus AddUser(const char* dir, const std::string& login, const std::string& display,
+                      const std::string& password, long* number = nullptr);
+AccountStatus SetPassword(const char* dir, const std::string& login, const std::string& password);
+AccountStatus SetActive(const char* dir, const std::string& login, bool active);
+AccountStatus FindUser(const char* dir, const std::string& login, UserInfo* user);
+AccountStatus ListUsers(const char* dir, std::vector<UserInfo>* users);
+/* Checks a login: kOk with the user's number, kNotFound, kWrongPassword or kDisabled (a
+** disabled user's password is checked first, so that the answer reveals nothing to a guesser). */
+AccountStatus CheckLogin(const char* dir, const std::string& login, const std::string& password,
+                         long* number);
+
+/* Rights: right numbers 1-32767. */
+AccountStatus GrantRight(const char* dir, long user, int right);
+AccountStatus RevokeRight(const char* dir, long user, int right);
+/* kOk when the user holds the right, kNotFound when not. */
+AccountStatus HoldsRight(const char* dir, long user, int right);
+AccountStatus ListRights(const char* dir, long user, std::vector<int>* rights);
+
+/* Recent patients of a user (0 = nobody logged in), newest first, at most kRecentCount. */
+constexpr int kRecentCount = 3;
+struct RecentEntry {
+  long patient;
+  std::string line;
+};
+AccountStatus RecentList(const char* dir, long user, std::vector<RecentEntry>* entries);
+/* Puts `patient` first with `line` (cut to 102 characters); an older entry of the same patient
+** goes, and entries beyond kRecentCount are dropped. */
+AccountStatus RecentAdd(const char* dir, long user, long patient, const std::string& line);
+/* Removes entry `entry` (1 = newest). kNotFound when there is no such entry. */
+AccountStatus RecentRemove(const char* dir, long user, int entry);
+
+}  // namespace plr

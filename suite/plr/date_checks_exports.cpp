@@ -1,0 +1,59 @@
+/*
+** date_checks_exports.cpp - the ledger's date-check markers of plr32.dll (ordinals 41, 42).
+**
+** "The checks of kind K were made today on this workstation" is kept in the practice's settings
+** file, section [DATECHECKS], key "<computer name>.<K>", as the day number of the day they were
+** made: the settings file is shared by the workstations of a practice, so each workstation has
+** its own key, and a marker of an earlier day simply no longer counts.
+*/
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "calendar.h"
+#include "plr.h"
+#include "today.h"
+#include "settings.h"
+
+namespace {
+
+const char kSection[] = "DATECHECKS";
+
+std::string MarkerKey(short kind) {
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = "";
+  DWORD size = sizeof name;
+  if (!GetComputerNameA(name, &size)) lstrcpyA(name, "WORKSTATION");
+  return std::string(name) + "." + std::to_string(kind);
+}
+
+}  // namespace
+
+extern "C" {
+
+short WINAPI PlrDateChecksDone(HWND /*owner*/, short kind) {
+  try {
+    const std::string file = plr::SettingsFile(PLR_SETTINGS_NAME);
+    const long day = plr::ReadIntSetting(file, kSection, MarkerKey(kind).c_str(), 0);
+    return day != 0 && day == plr::TodayDayNumber() ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+short WINAPI PlrMarkDateChecks(HWND /*owner*/, short kind, short done) {
+  try {
+    const std::string file = plr::SettingsFile(PLR_SETTINGS_NAME);
+    if (file.empty()) return 0;
+    char value[16];
+    snprintf(value, sizeof value, "%ld", plr::TodayDayNumber());
+    return WritePrivateProfileStringA(kSection, MarkerKey(kind).c_str(), done ? value : nullptr,
+                                      file.c_str())
+               ? 1
+               : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,44 @@
+/*
+** rights_exports.cpp - the exported login and rights functions of plr32.dll: login (ordinal
+** 23), the rights check with its supervisor override (ordinal 100) and the end of an override
+** (PLR_SetOverrideToLoggedIn). The current user belongs to this process.
+*/
+#include <windows.h>
+
+#include "accounts.h"
+#include "login.h"
+#include "login_dialog.h"
+#include "plr.h"
+
+extern "C" {
+
+short WINAPI PlrLogin(HINSTANCE /*instance*/, HWND owner) {
+  try {
+    plr::SetLoggedIn(0);
+    plr::LoginForm form = plr::PlainLogin();
+    if (!plr::RunLoginDialog(owner, &form) || form.user <= 0 || form.user > 32767) return -1;
+    plr::SetLoggedIn(form.user);
+    return (short)form.user;
+  } catch (...) {
+    return -1;
+  }
+}
+
+short WINAPI PlrCheckRight(HWND owner, short right, short /*reserved*/) {
+  try {
+    if (plr::LoggedInUser() <= 0) return -1;
+    const plr::AccountStatus held = plr::HoldsRight(nullptr, plr::ActingUser(), right);
+    if (held == plr::AccountStatus::kOk) return 1;
+    if (held != plr::AccountStatus::kNotFound) return 0;  // cannot tell: refused
+    plr::LoginForm form = plr::OverrideLogin(right);
+    if (!plr::RunLoginDialog(owner, &form)) return 0;
+    plr::SetActing(form.user);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void WINAPI PLR_SetOverrideToLoggedIn(void) { plr::SetActing(plr::LoggedInUser()); }
+
+}  // extern "C"

@@ -1,0 +1,204 @@
+/*
+** test_plr_login.cpp - login (ordinal 23) and rights (ordinal 100, PLR_SetOverrideToLoggedIn)
+** of plr32.dll, driven through the real login dialog against users of a fresh practice
+** database; and how passwords are stored.
+*/
+#include <windows.h>
+
+#include <cstring>
+
+#include "account_fixture.h"
+#include "account_records.h"
+#include "password_hash.h"
+
+namespace {
+
+class PlrLoginDialog : public AccountTest {};
+
+TEST_F(PlrLoginDialog, RightPasswordLogsTheUserIn) {
+  const long alice = AddUser("alice", "s3cret pass");
+  AddUser("bob", "other");
+  driver_.Expect([](HWND dlg) {
+    EXPECT_EQ(ModalDriver::Title(dlg), "Pellora Login");
+    EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDC_LOGIN_PASSWORD), GWL_STYLE) & ES_PASSWORD,
+              ES_PASSWORD);
+    Try(dlg, "ALICE", "s3cret pass");  // login names without regard to case
+  });
+  EXPECT_EQ(PlrLogin(nullptr, nullptr), alice);
+}
+
+TEST_F(PlrLoginDialog, WrongThenRightPassword) {
+  const long bob = AddUser("bob", "hunter22");
+  driver_.Expect([](HWND dlg) {
+    Try(dlg, "bob", "hunter2");
+    const std::string said = ModalDriver::Text(dlg, IDC_LOGIN_MESSAGE);
+    EXPECT_NE(said.find("wrong"), std::string::npos) << said;
+    EXPECT_NE(said.find("2 tries left"), std::string::npos) << said;
+    EXPECT_EQ(ModalDriver::Text(dlg, IDC_LOGIN_PASSWORD), "");
+    Try(dlg, "nobody", "hunter22");
+    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_MESSAGE).find("wrong"), std::string::npos)
+        << "an unknown name is told apart from a wrong password";
+    Try(dlg, "bob", "hunter22");
+  });
+  EXPECT_EQ(PlrLogin(nullptr, nullptr), bob);
+}
+
+TEST_F(PlrLoginDialog, ThreeFailuresOrCancelLeaveNobodyLoggedIn) {
+  AddUser("carol", "right one");
+  driver_.Expect([](HWND dlg) {
+    Try(dlg, "carol", "wrong 1");
+    Try(dlg, "carol", "wrong 2");
+    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_MESSAGE).find("One try left"), std::string::npos);
+    Try(dlg, "carol", "wrong 3");
+    Try(dlg, "carol", "right one");  // too late: the dialog has ended
+  });
+  EXPECT_EQ(PlrLogin(nullptr, nullptr), -1);
+  EXPECT_LT(PlrCheckRight(nullptr, 58, 0), 0);
+
+  ExpectLogin("carol", "right one");
+  EXPECT_GT(PlrLogin(nullptr, nullptr), 0);
+  ExpectCancel();
+  EXPECT_EQ(PlrLogin(nullptr, nullptr), -1);
+  EXPECT_LT(PlrCheckRight(nullptr, 58, 0), 0) << "a cancelled login ends the earlier one";
+}
+
+TEST_F(PlrLoginDialog, DisabledUserCannotLogIn) {
+  AddUser("dave", "pa55word");
+  ASSERT_EQ(plr::SetActive(DataDir().c_str(), "dave", false), plr::AccountStatus::kOk);
+  driver_.Expect([](HWND dlg) {
+    Try(dlg, "dave", "pa55word");
+    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_MESSAGE).find("no longer"), std::string::npos);
+    ASSERT_TRUE(ModalDriver::Press(dlg, IDCANCEL));
+  });
+  EXPECT_EQ(PlrLogin(nullptr, nullptr), -1);
+}
+
+TEST_F(PlrLoginDialog, DialogIsCentredOnItsOwner) {
+  AddUser("erin", "pw");
+  HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 150, 100, 600, 400,
+                               nullptr, nullptr, nullptr, nullptr);
+  driver_.Expect([owner](HWND dlg) {
+    RECT d, o;
+    GetWindowRect(dlg, &d);
+    GetWindowRect(owner, &o);
+    EXPECT_NEAR((d.left + d.right) / 2, (o.left + o.right) / 2, 1);
+    EXPECT_NEAR((d.top + d.bottom) / 2, (o.top + o.bottom) / 2, 1);
+    Try(dlg, "erin", "pw");
+  });
+  EXPECT_GT(PlrLogin(nullptr, owner), 0);
+  DestroyWindow(owner);
+}
+
+TEST_F(PlrLoginDialog, NoPracticeDatabaseMeansNobodyCanLogIn) {
+  SetEnvironmentVariableA("PELLORA_DATA", (DataDir() + "\\empty").c_str());
+  CreateDirectoryA((DataDir() + "\\empty").c_str(), nullptr);
+  driver_.Expect([](HWND dlg) {
+    Try(dlg, "anyone", "pw");
+    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_MESSAGE).find("cannot be reached"),
+              std::string::npos);
+    ASSERT_TRUE(ModalDriver::Press(dlg, IDCANCEL));
+  });
+  EXPECT_EQ(PlrLogin(nullptr, nullptr), -1);
+}
+
+class PlrRights : public AccountTest {
+ protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    user_ = AddUser("user", "user pw");
+    boss_ = AddUser("boss", "boss pw");
+    Grant(user_, 58);
+    Grant(boss_, 49);
+    ExpectLogin("user", "user pw");
+    ASSERT_EQ(PlrLogin(nullptr, nullptr), user_);
+  }
+  long user_ = 0, boss_ = 0;
+};
+
+TEST_F(PlrRights, HeldRightIsGrantedWithoutAsking) {
+  EXPECT_GT(PlrCheckRight(nullptr, 58, 0), 0);
+  EXPECT_EQ(driver_.Unexpected(), 0);
+}
+
+TEST_F(PlrRights, SupervisorOverrideActsUntilItIsEnded) {
+  driver_.Expect([](HWND dlg) {
+    EXPECT_EQ(ModalDriver::Title(dlg), "Pellora Supervisor Override");
+    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_PROMPT).find("right 49"), std::string::npos);
+    Try(dlg, "boss", "boss pw");
+  });
+  EXPECT_GT(PlrCheckRight(nullptr, 49, 0), 0);
+  EXPECT_GT(PlrCheckRight(nullptr, 49, 0), 0) << "the supervisor still acts: no second dialog";
+
+  PLR_SetOverrideToLoggedIn();
+  EXPECT_GT(PlrCheckRight(nullptr, 58, 0), 0) << "the logged-in user acts again";
+  ExpectCancel();
+  EXPECT_EQ(PlrCheckRight(nullptr, 49, 0), 0) << "and must ask again for right 49";
+}
+
+TEST_F(PlrRights, OverrideByAUserWithoutTheRightIsRefused) {
+  driver_.Expect([](HWND dlg) {
+    Try(dlg, "user", "user pw");  // right password, but no right 49
+    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_MESSAGE).find("does not hold right 49"),
+              std::string::npos);
+    Try(dlg, "boss", "wrong");
+    Try(dlg, "boss", "wrong again");
+    Try(dlg, "boss", "boss pw");  // a fourth try no longer counts
+  });
+  EXPECT_EQ(PlrCheckRight(nullptr, 49, 0), 0);
+  EXPECT_GT(PlrCheckRight(nullptr, 58, 0), 0) << "a refused override leaves the user acting";
+}
+
+TEST_F(PlrRights, RevokedRightIsNoLongerHeld) {
+  ASSERT_EQ(plr::RevokeRight(DataDir().c_str(), user_, 58), plr::AccountStatus::kOk);
+  EXPECT_EQ(plr::RevokeRight(DataDir().c_str(), user_, 58), plr::AccountStatus::kNotFound);
+  ExpectCancel();
+  EXPECT_EQ(PlrCheckRight(nullptr, 58, 0), 0);
+}
+
+// Passwords are kept as salted PBKDF2-HMAC-SHA256 hashes: the same password of two users gives
+// different salts and hashes, and the stored hash is the standard one (checked against values
+// computed independently with Python's hashlib).
+TEST_F(PlrLoginDialog, PasswordsAreStoredAsSaltedHashes) {
+  const uint8_t salt[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  struct Vector {
+    const char* password;
+    long iterations;
+    const char* hex;
+  } const vectors[] = {
+      {"passwd", 1, "ea9590c466521904aacbdab71a1144c401211c8698556d40a1847a4037192c41"},
+      {"correct horse battery staple", 1000,
+       "a69b179e3add3c1e0aaf227a0eb3aa2aa8645ab86fecf6ca00c17512697c719e"},
+  };
+  for (const Vector& v : vectors) {
+    uint8_t hash[32];
+    ASSERT_TRUE(plr::HashPassword(v.password, salt, v.iterations, hash));
+    char hex[65];
+    for (int i = 0; i < 32; ++i) snprintf(hex + 2 * i, 3, "%02x", hash[i]);
+    EXPECT_STREQ(hex, v.hex) << v.password;
+  }
+
+  AddUser("first", "same password");
+  AddUser("second", "same password");
+  KDB_InitDataBase(DataDir().c_str());
+  KDB_SESSION s = KDB_StartSession(1);
+  KDB_HANDLE users = KDB_OpenFile(s, 300);
+  ASSERT_TRUE(s && users);
+  namespace u = plr::user_record;
+  uint8_t a[u::kSize], b[u::kSize], key[u::kLoginWidth] = "first";
+  ASSERT_TRUE(KDB_FindRec(users, u::kByLogin, key, a));
+  strcpy((char*)key, "second");
+  ASSERT_TRUE(KDB_FindRec(users, u::kByLogin, key, b));
+  KDB_CloseFile(users);
+  KDB_EndSession(s);
+  EXPECT_EQ(plr::GetI32(a + u::kIterations), plr::kPasswordIterations);
+  EXPECT_NE(memcmp(a + u::kSalt, b + u::kSalt, u::kSaltWidth), 0);
+  EXPECT_NE(memcmp(a + u::kHash, b + u::kHash, u::kHashWidth), 0);
+  uint8_t expected[32];
+  ASSERT_TRUE(plr::HashPassword("same password", a + u::kSalt, plr::kPasswordIterations, expected));
+  EXPECT_EQ(memcmp(a + u::kHash, expected, 32), 0);
+  const std::string image((const char*)a, sizeof a);
+  EXPECT_EQ(image.find("same password"), std::string::npos);
+  for (size_t i = u::kReserved; i < u::kSize; ++i) EXPECT_EQ(a[i], 0) << i;
+}
+
+}  // namespace
