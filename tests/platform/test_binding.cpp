@@ -91,10 +91,15 @@ TEST(Binding, IsolatedCopyWithoutLibraries) {
   ASSERT_TRUE(CopyFileA(self, exe.c_str(), FALSE));
   ASSERT_TRUE(CopyFileA((BinaryDir() + "\\partial_plr.dll").c_str(), dir.File("plr32.dll").c_str(),
                         FALSE));
+  // The copy starts in its own folder: the loader also searches the current folder.
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, cwd);
+  SetCurrentDirectoryA(dir.path().c_str());
   SetEnvironmentVariableA("TORVANE_BINDING_ISOLATED", "1");
   std::string out = dir.File("out.txt");
   long code = RunProcess(exe, "--gtest_filter=BindingIsolated.*", 60000, out);
   SetEnvironmentVariableA("TORVANE_BINDING_ISOLATED", nullptr);
+  SetCurrentDirectoryA(cwd);
   std::string text = ReadTextFile(out);
   EXPECT_EQ(code, 0) << text;
   EXPECT_NE(text.find("[  PASSED  ] 2 tests"), std::string::npos) << text;
