@@ -150,7 +150,7 @@ AccountStatus FindRight(Db& db, long user, int right, KDB_HANDLE* rights) {
   uint8_t key[right_record::kKeySize], r[right_record::kSize];
   RightKey(user, right, key);
   return KDB_FindRec(*rights, right_record::kByUserRight, key, r) ? AccountStatus::kOk
-                                                                   : db.Failure();
+                                                                  : db.Failure();
 }
 
 /* The recent entries of a user, newest first, with their sequence numbers. */
@@ -253,7 +253,8 @@ AccountStatus CheckLogin(const char* dir, const std::string& login, const std::s
   if (s == AccountStatus::kInvalid) s = AccountStatus::kNotFound;
   if (s != AccountStatus::kOk && s != AccountStatus::kNotFound) return s;
   // An unknown user costs a hash too, so that timing does not tell which names exist.
-  const long iterations = s == AccountStatus::kOk ? GetI32(r + u::kIterations) : kPasswordIterations;
+  const long iterations =
+      s == AccountStatus::kOk ? GetI32(r + u::kIterations) : kPasswordIterations;
   uint8_t hash[kHashBytes];
   if (!HashPassword(password, r + u::kSalt, iterations, hash)) return AccountStatus::kHashFailed;
   if (s != AccountStatus::kOk) return s;

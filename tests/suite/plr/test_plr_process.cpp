@@ -49,7 +49,8 @@ TEST_F(PlrProcess, InstanceClaimIsHeldForTheLifeOfTheProcess) {
 
 TEST_F(PlrProcess, ProgramStartReportsLikeWinExec) {
   const std::string marker = DataFile("started");
-  const UINT started = PlrStartProgram(("plr_test_child.exe touch " + marker).c_str(), SW_SHOWNORMAL);
+  const UINT started =
+      PlrStartProgram(("plr_test_child.exe touch " + marker).c_str(), SW_SHOWNORMAL);
   EXPECT_GT(started, 31u);
   EXPECT_TRUE(WaitForFile(marker));
   EXPECT_EQ(PlrStartProgram("no_such_program_here.exe 1 2", SW_SHOWNORMAL), 2u);
@@ -64,11 +65,11 @@ TEST_F(PlrProcess, CentredPositionStaysInsideTheWorkArea) {
     RECT dialog, owner;
     POINT expected;
   } const cases[] = {
-      {{0, 0, 200, 100}, {100, 100, 500, 400}, {200, 200}},     // centred
-      {{0, 0, 200, 100}, {900, 700, 1100, 900}, {800, 700}},    // pushed back from right/bottom
-      {{0, 0, 200, 100}, {-300, -300, -100, -100}, {0, 0}},     // and from left/top
-      {{0, 0, 1200, 900}, {100, 100, 500, 400}, {0, 0}},        // larger than the work area
-      {{50, 60, 250, 160}, {100, 100, 501, 401}, {200, 200}},   // its own position is ignored
+      {{0, 0, 200, 100}, {100, 100, 500, 400}, {200, 200}},    // centred
+      {{0, 0, 200, 100}, {900, 700, 1100, 900}, {800, 700}},   // pushed back from right/bottom
+      {{0, 0, 200, 100}, {-300, -300, -100, -100}, {0, 0}},    // and from left/top
+      {{0, 0, 1200, 900}, {100, 100, 500, 400}, {0, 0}},       // larger than the work area
+      {{50, 60, 250, 160}, {100, 100, 501, 401}, {200, 200}},  // its own position is ignored
   };
   for (const Case& c : cases) {
     POINT p = plr::CentredPosition(c.dialog, c.owner, work);
