@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <initializer_list>
 
+#include "guarded.h"
 #include "names.h"
 #include "plr.h"
 
@@ -25,15 +27,24 @@ extern "C" {
 
 char* WINAPI PLR_PackName(char* out, const char* last, const char* first, const char* middle,
                           short size) {
-  if (size > 0) CopyCut(plr::PackName(last, first, middle), out, (size_t)size);
-  return out;
+  if (!out || size <= 0) return out;
+  *out = 0;
+  return plr::Guarded<char*>(out, [&] {
+    CopyCut(plr::PackName(last, first, middle), out, (size_t)size);
+    return out;
+  });
 }
 
 void WINAPI PLR_UnpackName(const char* name, char* last, char* first, char* middle) {
-  const plr::NameParts parts = plr::UnpackName(name);
-  CopyCut(parts.last, last, 21);
-  CopyCut(parts.first, first, 16);
-  CopyCut(parts.middle, middle, 2);
+  for (char* p : {last, first, middle})
+    if (p) *p = 0;
+  plr::Guarded<int>(0, [&] {
+    const plr::NameParts parts = plr::UnpackName(name);
+    CopyCut(parts.last, last, 21);
+    CopyCut(parts.first, first, 16);
+    CopyCut(parts.middle, middle, 2);
+    return 0;
+  });
 }
 
 const char* WINAPI PLR_GetString(short number) {
@@ -45,8 +56,12 @@ const char* WINAPI PLR_GetString(short number) {
 }
 
 char* WINAPI PlrFormatPhone(char* out, const char* digits) {
-  CopyCut(plr::FormatPhone(digits), out, 20);
-  return out;
+  if (!out) return out;
+  *out = 0;
+  return plr::Guarded<char*>(out, [&] {
+    CopyCut(plr::FormatPhone(digits), out, 20);
+    return out;
+  });
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "guarded.h"
 #include "plr.h"
 #include "settings.h"
 
@@ -20,11 +21,17 @@ short CopyOut(const char* text, char* buffer, short size) {
   return (short)n;
 }
 
+/* The default copied into the buffer: what a read gives when it cannot be made. */
+short DefaultInto(const char* def, char* buffer, short size) {
+  if (!buffer || size <= 0) return 0;
+  return CopyOut(def ? def : "", buffer, size);
+}
+
 short ReadText(const std::string& file, const char* section, const char* key, const char* def,
                char* buffer, short size) {
   if (!buffer || size <= 0) return 0;
+  if (file.empty() || !section || !key) return DefaultInto(def, buffer, size);
   if (!def) def = "";
-  if (file.empty() || !section || !key) return CopyOut(def, buffer, size);
   return (short)GetPrivateProfileStringA(section, key, def, buffer, (DWORD)size, file.c_str());
 }
 
@@ -34,7 +41,9 @@ extern "C" {
 
 short WINAPI PlrGetTextSettingFrom(const char* section, const char* key, const char* def,
                                    char* buffer, short size, const char* settingsName) {
-  return ReadText(plr::SettingsFile(settingsName), section, key, def, buffer, size);
+  return plr::Guarded<short>(DefaultInto(def, buffer, size), [&] {
+    return ReadText(plr::SettingsFile(settingsName), section, key, def, buffer, size);
+  });
 }
 
 short WINAPI PlrGetTextSetting(const char* section, const char* key, const char* def,
@@ -45,7 +54,9 @@ short WINAPI PlrGetTextSetting(const char* section, const char* key, const char*
 long WINAPI PlrGetIntSettingFrom(const char* section, const char* key, long def,
                                  const char* settingsName) {
   if (!section || !key) return def;
-  return plr::ReadIntSetting(plr::SettingsFile(settingsName), section, key, def);
+  return plr::Guarded<long>(def, [&] {
+    return plr::ReadIntSetting(plr::SettingsFile(settingsName), section, key, def);
+  });
 }
 
 long WINAPI PlrGetIntSetting(const char* section, const char* key, long def) {
@@ -54,21 +65,24 @@ long WINAPI PlrGetIntSetting(const char* section, const char* key, long def) {
 
 BOOL WINAPI PlrWriteIntSetting(const char* section, const char* key, long value,
                                const char* settingsName) {
-  const std::string file = plr::SettingsFile(settingsName);
-  if (file.empty() || !section || !*section || !key || !*key) return FALSE;
-  char text[16];
-  snprintf(text, sizeof text, "%ld", value);
-  return WritePrivateProfileStringA(section, key, text, file.c_str());
+  return plr::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+    const std::string file = plr::SettingsFile(settingsName);
+    if (file.empty() || !section || !*section || !key || !*key) return FALSE;
+    char text[16];
+    snprintf(text, sizeof text, "%ld", value);
+    return WritePrivateProfileStringA(section, key, text, file.c_str());
+  });
 }
 
 short WINAPI PlrGetDataDirectory(char* buffer, short size) {
-  const std::string dir = plr::DataDirectory();
-  if (!buffer || size <= 0 || dir.size() >= (size_t)size) {
-    if (buffer && size > 0) *buffer = 0;
-    return 0;
-  }
-  memcpy(buffer, dir.c_str(), dir.size() + 1);
-  return (short)dir.size();
+  if (!buffer || size <= 0) return 0;
+  *buffer = 0;
+  return plr::Guarded<short>(0, [&]() -> short {
+    const std::string dir = plr::DataDirectory();
+    if (dir.size() >= (size_t)size) return 0;
+    memcpy(buffer, dir.c_str(), dir.size() + 1);
+    return (short)dir.size();
+  });
 }
 
 }  // extern "C"
