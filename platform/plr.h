@@ -60,9 +60,11 @@ enum {
 
 /* ---- login and rights ---- */
 
-/* ordinal 23. Asks for user name and password in a dialog owned by `owner` and logs the user in
-** for this process. Returns the user's number (> 0), or -1 when no user is logged in (cancelled,
-** three failed tries, no database). */
+/* ordinal 23. Asks for user name and password in a dialog owned by `owner` (centred on it) and
+** logs the user in for this process. Returns the user's number (> 0), or -1 when no user is
+** logged in (cancelled, three failed tries, no database); a failed login also ends an earlier
+** one. Users and their salted PBKDF2-HMAC-SHA256 password hashes live in the practice database
+** (data file 300); the database tool creates them. */
 short WINAPI PlrLogin(HINSTANCE instance, HWND owner);
 /* ordinal 100. Whether the acting user holds right `right` (`reserved` 0). > 0 = granted (also
 ** after a supervisor override in a second login, which then acts until
@@ -78,8 +80,9 @@ BOOL WINAPI ExistsPreviousInstance(const char* name);
 /* ---- messages ---- */
 
 /* ordinal 20. Shows message `number` of the suite's table, modal to `owner`, its caption naming
-** the number; `n1` and `n2` are placed in the text where the message says. `kind` 6 error,
-** 5 warning, 0 plain; `style` message-box bits (MB_OKCANCEL, MB_YESNO, MB_SYSTEMMODAL ...).
+** the number ("Pellora error - message 3040"); `n1` and `n2` are placed in the text where the
+** message says. `kind` 6 error, 5 warning, 0 plain (information icon); `style` message-box bits
+** (MB_OKCANCEL, MB_YESNO, MB_SYSTEMMODAL ...).
 ** Returns the button pressed (IDOK, IDCANCEL, IDYES, IDNO); 0 when no box could be shown. */
 int WINAPI PlrMessage(HWND owner, short kind, short number, long n1, long n2, UINT style);
 /* ordinal 4. Shows the database error for data file `file`: error number `error` with the
@@ -117,22 +120,26 @@ short WINAPI PlrGetDataDirectory(char* buffer, short size);
 /* ---- program start, dialogs ---- */
 
 /* ordinal 53. Starts the program of `commandLine` with show mode `show`. Returns a value above 31
-** on success, an error code below 32 on failure. */
+** on success (33), an error code below 32 on failure as WinExec reports it: 2 file not found,
+** 3 path not found, 11 not a program, 0 any other failure. */
 UINT WINAPI PlrStartProgram(const char* commandLine, short show);
 /* ordinal 11. Places dialog `dialog` relative to `owner`; `code` 10 = centred on the owner (on the
-** screen without one). Nonzero on success. */
+** screen when it has none or it is hidden), kept inside the work area; any other code leaves the
+** dialog where it is. Nonzero on success. */
 short WINAPI PlrPlaceDialog(HWND dialog, HWND owner, short code);
 
 /* ---- date checks of the ledger (ordinals 41, 42) ---- */
 
 /* ordinal 42. Nonzero when the system-date checks of kind `kind` were already made today on this
-** workstation (so they need not run again). */
+** workstation (so they need not run again). The marker is the day number in PELLORA.INI,
+** section DATECHECKS, key "<computer name>.<kind>". */
 short WINAPI PlrDateChecksDone(HWND owner, short kind);
 /* ordinal 41. Records that the checks of kind `kind` are made today (`done` 1) or clears it (0).
 ** Nonzero on success. */
 short WINAPI PlrMarkDateChecks(HWND owner, short kind, short done);
 
-/* ---- recent patients: three entries per user, newest first ---- */
+/* ---- recent patients: three entries per user, newest first, in the practice database (data
+** file 305); with nobody logged in they belong to user 0 ---- */
 
 /* ordinal 43. Entry `entry` (1-3): the patient id into *id (0 = none) and its line (up to 102
 ** characters) into `line` (at least 103 bytes). Returns 1 when the entry exists, else 0. */
