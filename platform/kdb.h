@@ -164,7 +164,10 @@ KDB_SET WINAPI KDB_StartSet(KDB_HANDLE handle, short index, short fromEnd, const
 /* Next or previous member of a set; nonzero on success, 0 with 101 past its end (the set stays
 ** on its last member, so the other direction goes on from there), 160 when another session or
 ** handle deleted the current member or changed its key (rewrites and deletes through the set's
-** own file handle do not break it). A set lives until KDB_EndSet or until its file is closed. */
+** own file handle do not break it). Consecutive steps read from one snapshot of the database
+** for at most 50 ms, so another process's change shows within that time (this process's at
+** once, and every other call ends the snapshot). A set lives until KDB_EndSet or until its file
+** is closed. */
 short WINAPI KDB_NextRecInSet(KDB_SET set, void* record);
 short WINAPI KDB_PrevRecInSet(KDB_SET set, void* record);
 /* Releases a set. Nonzero on success. */
@@ -183,8 +186,10 @@ short WINAPI KDB_DeleteCurRec(KDB_HANDLE handle);
 /* Releases this session's lock on the current record (nonzero also when it held none). */
 short WINAPI KDB_UnlockCurRecord(KDB_HANDLE handle);
 
-/* Length of the whole current record, fixed part and text (without the text's zero byte) as it
-** was when it became current; 0 = no current record. */
+/* Length of the whole current record as it was when it became current: for a variable-length
+** file the fixed part and the text up to and including its zero byte, but at least the fixed
+** size (so a length not above the fixed size means the text ended inside the fixed part);
+** 0 = no current record. */
 long WINAPI KDB_GetVarRecLength(KDB_HANDLE handle);
 /* Copies the whole current record (KDB_GetVarRecLength bytes) into `buffer`. Nonzero on success. */
 short WINAPI KDB_ReadEntireVarRec(KDB_HANDLE handle, void* buffer);

@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kMaxRecord = 1 << 20; /* longest variable-length record accepted */
 constexpr int kMaxSessions = 1024;
+/* Longest time a set walk goes on in one read snapshot: writes of other processes become
+** visible to a walk within this many milliseconds (writes in this process at once). */
+constexpr DWORD kSnapshotMs = 50;
 
 struct Session;
 struct FileState;
@@ -35,6 +38,8 @@ struct SetState {
   Bytes anchorKey;      /* the current member's entry */
   int64_t anchorRecno;
   bool ownChange = false; /* the anchor was rewritten or deleted through the set's own file */
+  std::unique_ptr<Cursor> cursor; /* a live walk from the anchor, in one read snapshot */
+  bool cursorForward = true;
 };
 
 struct FileState {
@@ -62,6 +67,7 @@ struct Session {
   std::map<int, int> opens;                 /* data file -> opens of this session */
   int nextFile = 1, nextSet = 1;
   Found found;                               /* reused seek result */
+  DWORD snapshotStart = 0;                   /* when the live cursors' snapshot began, 0 none */
   Bytes scratch;                             /* reused record image */
 
   short Record(short error, short file) {
@@ -160,6 +166,19 @@ void ReleaseAll(Session& s) {
   for (auto& [n, f] : s.files) f->oneLock = 0;
 }
 
+/* Ends the session's read snapshot: every live set cursor is closed, so the next read sees
+** every committed write. */
+void EndSnapshot(Session& s) {
+  if (!s.snapshotStart) return;
+  for (auto& [n, set] : s.sets) set->cursor.reset();
+  s.snapshotStart = 0;
+}
+
+/* After a write: no session of this process may go on reading from an older snapshot. */
+void EndAllSnapshots() {
+  for (auto& [n, s] : Lib().sessions) EndSnapshot(*s);
+}
+
 /* Takes the lock of a record that a search or set operation reads, as the lock state says.
 ** `taken` tells whether the lock is new: the record may have changed before it was held. */
 int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken) {
@@ -184,7 +203,8 @@ int MakeCurrent(Session& s, FileState& f, Found& found, void* record) {
   if (int e = LockForRead(s, f, found.recno, &taken)) return e;
   if (taken) {
     /* Another session may have rewritten or deleted the record between the read and the lock:
-    ** what is returned under a lock is read while the lock is held. */
+    ** what is returned under a lock is read while the lock is held, outside any snapshot. */
+    EndSnapshot(s);
     if (int e = s.store->Read(*f.def, found.recno, &found.record)) {
       Release(s, RecordLockOffset(f.def->number, found.recno));
       return e;
@@ -200,17 +220,17 @@ int MakeCurrent(Session& s, FileState& f, Found& found, void* record) {
 }
 
 /* Length of the record image the caller passes: the fixed size, or for a variable-length file
-** the fixed part and the text up to (not including) its first zero byte. -1 when too long. */
+** the text up to and including its first zero byte, but at least the fixed part. So a length
+** not above the fixed size means the text ends inside the fixed part. -1 when too long. */
 int ImageLength(const FileDef& def, const uint8_t* record) {
   if (!def.variable) return def.fixedSize;
   const uint8_t* text = record + def.textOffset;
-  const void* end = std::memchr(text, 0, size_t(def.fixedSize - def.textOffset));
-  if (end) return def.fixedSize;
+  if (std::memchr(text, 0, size_t(def.fixedSize - def.textOffset))) return def.fixedSize;
   int n = def.fixedSize;
   while (record[n]) {
     if (++n > kMaxRecord) return -1;
   }
-  return n;
+  return n + 1;
 }
 
 void PutInt32(uint8_t* p, int64_t v) {
@@ -329,6 +349,7 @@ KDB_SESSION StartSession(short mode) {
 short EndSession(KDB_SESSION number) {
   Session* s = FindSession(number);
   if (!s) return 0;
+  EndSnapshot(*s);
   for (auto& [n, f] : s->files) CloseFileState(*s, *f);
   ReleaseAll(*s);
   Lib().sessions.erase(number);
@@ -390,6 +411,7 @@ short CloseFile(KDB_HANDLE h) {
   if (!f) return 0;
   Session& s = *f->session;
   short number = short(f->def->number);
+  EndSnapshot(s);
   CloseFileState(s, *f);
   s.files.erase(int(h & 0xFFFF));
   s.Record(0, number);
@@ -427,6 +449,7 @@ short Search(KDB_HANDLE h, short index, Match match, const void* key, void* reco
   const IndexDef* x = Dictionary::IndexOf(*f->def, index);
   if (!x) return s.Record(KDB_ERR_NO_FILE, index), 0;
   if (!key || !record) return s.Record(KDB_ERR_ARGUMENT, index), 0;
+  EndSnapshot(s);
   int len = KeyLength(*x);
   uint8_t k[kMaxKey + 1];
   KeyFromPacked(*x, static_cast<const uint8_t*>(key), k);
@@ -448,6 +471,7 @@ short Neighbour(KDB_HANDLE h, short index, bool next, void* record) {
   if (!f) return 0;
   Session& s = *f->session;
   if (!record) return s.Record(KDB_ERR_ARGUMENT, index), 0;
+  EndSnapshot(s);
   int e;
   if (index == f->def->number) {
     int64_t from = f->place ? f->recno : (next ? 0 : INT64_MAX);
@@ -493,13 +517,22 @@ KDB_SET StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key, void
   int upLen = PrefixUpperBound(k, prefix, up);
   if (upLen) set->hi.assign(up, up + upLen);
   else set->hi.assign(MaxKey(len), MaxKey(len) + len + 1);
-  int e = s.store->Seek(*f->def, *x, fromEnd ? SeekKind::Last : SeekKind::First, set->lo.data(),
-                        int(set->lo.size()), 0, set->hi.data(), int(set->hi.size()), &s.found);
+  /* The walk reads from one cursor: its first entry now, the following ones on the next
+  ** steps, all in one read snapshot. */
+  EndSnapshot(s);
+  int e = s.store->OpenCursor(*f->def, *x, fromEnd ? SeekKind::Last : SeekKind::First,
+                              set->lo.data(), int(set->lo.size()), 0, set->hi.data(),
+                              int(set->hi.size()), &set->cursor);
+  set->cursorForward = !fromEnd;
+  if (!e) e = set->cursor->Next(&s.found);
   if (!e) {
     set->anchorKey = s.found.key;
     set->anchorRecno = s.found.recno;
+    if (Locking(s.lockState)) set->cursor.reset(); /* a locked read must not be a snapshot's */
     e = MakeCurrent(s, *f, s.found, record);
   }
+  if (e) set->cursor.reset();
+  else if (set->cursor) s.snapshotStart = GetTickCount() | 1;
   int id = e ? 0 : NextFree(&s.nextSet, s.sets);
   if (!e && !id) e = KDB_ERR_MEMORY;
   s.Record(short(e), index);
@@ -516,14 +549,24 @@ short SetStep(KDB_SET handle, bool next, void* record) {
   FileState& f = *set->file;
   short number = short(set->index->number);
   if (!record) return s.Record(KDB_ERR_ARGUMENT, number), 0;
-  SeekKind kind = next ? (set->ownChange ? SeekKind::After : SeekKind::AfterChecked)
-                       : (set->ownChange ? SeekKind::Before : SeekKind::BeforeChecked);
-  const Bytes& bound = next ? set->hi : set->lo;
-  int e = s.store->Seek(*f.def, *set->index, kind, set->anchorKey.data(),
-                        int(set->anchorKey.size()), set->anchorRecno, bound.data(),
-                        int(bound.size()), &s.found);
+  if (set->cursor && set->cursorForward != next) set->cursor.reset();
+  if (s.snapshotStart && GetTickCount() - s.snapshotStart > kSnapshotMs) EndSnapshot(s);
+  int e = 0;
+  if (!set->cursor) {
+    /* Go on from the current member; it must still stand where the set left it (160). */
+    SeekKind kind = next ? (set->ownChange ? SeekKind::After : SeekKind::AfterChecked)
+                         : (set->ownChange ? SeekKind::Before : SeekKind::BeforeChecked);
+    const Bytes& bound = next ? set->hi : set->lo;
+    e = s.store->OpenCursor(*f.def, *set->index, kind, set->anchorKey.data(),
+                            int(set->anchorKey.size()), set->anchorRecno, bound.data(),
+                            int(bound.size()), &set->cursor);
+    set->cursorForward = next;
+    if (!e && !s.snapshotStart) s.snapshotStart = GetTickCount() | 1;
+  }
+  if (!e) e = set->cursor->Next(&s.found);
   if (!e) {
     int64_t recno = s.found.recno;
+    if (Locking(s.lockState)) set->cursor.reset(); /* a locked read must not be a snapshot's */
     e = MakeCurrent(s, f, s.found, record);
     if (!e) {
       set->anchorKey.swap(s.found.key);
@@ -531,6 +574,7 @@ short SetStep(KDB_SET handle, bool next, void* record) {
       set->ownChange = false;
     }
   }
+  if (e) set->cursor.reset(); /* the next step starts again from the anchor */
   s.Record(short(e), number);
   return e ? 0 : 1;
 }
@@ -557,6 +601,7 @@ short AddRecord(KDB_HANDLE h, void* record) {
   Bytes& image = s.scratch;
   image.assign(rec, rec + len);
   int64_t recno = 0;
+  EndSnapshot(s);
   int e = s.store->Begin();
   if (!e) e = s.store->Insert(def, image.data(), len, &recno);
   if (!e && def.recnoOffset >= 0) {
@@ -575,6 +620,7 @@ short AddRecord(KDB_HANDLE h, void* record) {
   if (!e) e = s.store->Commit();
   else s.store->Rollback();
   if (!e) {
+    EndAllSnapshots();
     if (def.recnoOffset >= 0) PutInt32(static_cast<uint8_t*>(record) + def.recnoOffset, recno);
     f->image.swap(image);
     f->recno = recno;
@@ -594,6 +640,7 @@ static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
   int64_t recno = f.recno;
   bool temporary;
   if (int e = GuardWrite(s, f, recno, &temporary)) return e;
+  EndSnapshot(s);
   int e = s.store->Begin();
   Bytes& old = s.scratch;
   if (!e) e = s.store->Read(def, recno, &old);
@@ -622,6 +669,7 @@ static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
     if (temporary) s.lockFile.Unlock(RecordLockOffset(def.number, recno));
     return e;
   }
+  EndAllSnapshots();
   NoteOwnChange(s, f, recno);
   if (image) f.image.swap(*image);
   else f.current = false; /* the place stays, so NextRec/PrevRec go on from it */
@@ -700,6 +748,7 @@ short ReadAtPosition(KDB_HANDLE h, long position, void* record) {
   short number = short(f->def->number);
   if (!record) return s.Record(KDB_ERR_ARGUMENT, number), 0;
   if (position <= 0) return s.Record(KDB_ERR_NOT_FOUND, number), 0;
+  EndSnapshot(s);
   bool taken;
   int e = LockForRead(s, *f, position, &taken); /* before the read: it sees the locked record */
   if (!e) e = s.store->Read(*f->def, position, &s.found.record);
@@ -720,6 +769,7 @@ short SetCurrent(KDB_HANDLE h, short file, long position, void* record, short re
   if (file != f->def->number && !Dictionary::IndexOf(*f->def, file))
     return s.Record(KDB_ERR_NO_FILE, file), 0;
   if (position <= 0) return s.Record(KDB_ERR_NOT_FOUND, file), 0;
+  EndSnapshot(s);
   int e = s.store->Read(*f->def, position, &s.found.record);
   if (!e) {
     if (record) {

@@ -37,6 +37,16 @@ struct Found {
   Bytes record;
 };
 
+/* A walk through an index inside one read snapshot: the entries come one by one from a single
+** statement, and the snapshot (what the walk sees of other sessions' writes) lasts until the
+** cursor is destroyed. */
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  /* The next entry: 0, 101 past the end; 160 when a checked cursor's anchor is gone. */
+  virtual int Next(Found* out) = 0;
+};
+
 /* A sink for the lines of a check report. */
 using ReportLine = void (*)(void* context, const char* line);
 
@@ -66,6 +76,12 @@ class Store {
   /* Moves through an index; the record found is read with its entry. */
   virtual int Seek(const FileDef& file, const IndexDef& index, SeekKind kind, const uint8_t* a,
                    int aLength, int64_t recno, const uint8_t* b, int bLength, Found* out) = 0;
+
+  /* A cursor over the entries that Seek with the same arguments would find first, then on in
+  ** the same direction. The arguments are copied. */
+  virtual int OpenCursor(const FileDef& file, const IndexDef& index, SeekKind kind,
+                         const uint8_t* a, int aLength, int64_t recno, const uint8_t* b,
+                         int bLength, std::unique_ptr<Cursor>* out) = 0;
 
   /* Counts for the check. */
   virtual int CountRecords(const FileDef& file, int64_t* count) = 0;

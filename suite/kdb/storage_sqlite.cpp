@@ -98,6 +98,16 @@ enum Op : uint32_t {
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked
 };
 
+/* Cursor statements: the seek statements without their LIMIT, kCursor + SeekKind. */
+constexpr uint32_t kCursor = 32;
+
+std::string Sql(Op op, int file, int index);
+
+std::string CursorSql(uint32_t op, int file, int index) {
+  std::string sql = Sql(Op(kSeekFirst + (op - kCursor)), file, index);
+  return sql.substr(0, sql.size() - std::string(" LIMIT 1").size());
+}
+
 std::string Sql(Op op, int file, int index) {
   std::string d = "d" + std::to_string(file), x = "x" + std::to_string(index);
   std::string rec = "(SELECT rec FROM " + d + " WHERE recno = e.recno)";
@@ -150,11 +160,35 @@ void CopyColumn(sqlite3_stmt* st, int column, Bytes* out) {
   out->assign(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + (p ? n : 0));
 }
 
+class SqliteStore;
+
+class SqliteCursor final : public Cursor {
+ public:
+  SqliteCursor(SqliteStore* store, uint64_t key, sqlite3_stmt* st, const IndexDef* index,
+               bool checked, const uint8_t* anchor, int length, int64_t recno)
+      : store_(store), key_(key), st_(st), index_(index), checked_(checked),
+        anchor_(anchor, anchor + length), recno_(recno) {}
+  ~SqliteCursor() override;
+  int Next(Found* out) override;
+
+ private:
+  SqliteStore* store_;
+  uint64_t key_;
+  sqlite3_stmt* st_;
+  const IndexDef* index_;
+  bool checked_;
+  Bytes anchor_;
+  int64_t recno_;
+  bool first_ = true, done_ = false;
+};
+
 class SqliteStore final : public Store {
  public:
   explicit SqliteStore(sqlite3* db) : db_(db) {}
   ~SqliteStore() override {
     for (auto& [k, st] : cache_) sqlite3_finalize(st);
+    for (auto& [k, list] : idle_)
+      for (sqlite3_stmt* st : list) sqlite3_finalize(st);
     sqlite3_close(db_);
   }
 
@@ -268,6 +302,36 @@ class SqliteStore final : public Store {
     return KDB_ERR_NOT_FOUND;
   }
 
+  int OpenCursor(const FileDef& f, const IndexDef& x, SeekKind kind, const uint8_t* a,
+                 int aLength, int64_t recno, const uint8_t* b, int bLength,
+                 std::unique_ptr<Cursor>* out) override {
+    uint32_t op = kCursor + uint32_t(kind);
+    uint64_t k = (uint64_t(op) << 32) | (uint64_t(f.number & 0xFFFF) << 16) | uint64_t(x.number & 0xFFFF);
+    sqlite3_stmt* st = nullptr;
+    auto& idle = idle_[k];
+    if (!idle.empty()) {
+      st = idle.back();
+      idle.pop_back();
+    } else {
+      std::string sql = CursorSql(op, f.number, x.number);
+      int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+      if (rc != SQLITE_OK) return MapError(rc);
+    }
+    static const uint8_t empty = 0;
+    sqlite3_bind_blob(st, 1, aLength ? a : &empty, aLength, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, recno);
+    sqlite3_bind_blob(st, 3, bLength ? b : &empty, bLength, SQLITE_TRANSIENT);
+    bool checked = kind == SeekKind::AfterChecked || kind == SeekKind::BeforeChecked;
+    out->reset(new SqliteCursor(this, k, st, &x, checked, a, aLength, recno));
+    return 0;
+  }
+
+  void ReturnCursor(uint64_t key, sqlite3_stmt* st) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    idle_[key].push_back(st);
+  }
+
   int CountRecords(const FileDef& f, int64_t* count) override {
     return Count(kCountRecords, f.number, 0, count);
   }
@@ -329,7 +393,33 @@ class SqliteStore final : public Store {
 
   sqlite3* db_;
   std::unordered_map<uint64_t, sqlite3_stmt*> cache_;
+  std::unordered_map<uint64_t, std::vector<sqlite3_stmt*>> idle_; /* cursor statements */
 };
+
+SqliteCursor::~SqliteCursor() { store_->ReturnCursor(key_, st_); }
+
+int SqliteCursor::Next(Found* out) {
+  if (done_) return KDB_ERR_NOT_FOUND; /* a finished statement would start over if stepped */
+  int rc = sqlite3_step(st_);
+  bool first = first_;
+  first_ = false;
+  if (rc == SQLITE_ROW) {
+    if (sqlite3_column_type(st_, 2) != SQLITE_BLOB) return KDB_ERR_DAMAGED;
+    CopyColumn(st_, 0, &out->key);
+    out->recno = sqlite3_column_int64(st_, 1);
+    CopyColumn(st_, 2, &out->record);
+    return 0;
+  }
+  done_ = true;
+  if (rc != SQLITE_DONE) return MapError(rc);
+  sqlite3_reset(st_);
+  if (first && checked_) {
+    bool has = false;
+    if (int e = store_->HasEntry(*index_, anchor_.data(), recno_, &has)) return e;
+    if (!has) return KDB_ERR_RESTART_SET;
+  }
+  return KDB_ERR_NOT_FOUND;
+}
 
 /* Checks the marks of a practice database: 90 foreign, 91 newer. */
 int CheckMarks(sqlite3* db) {

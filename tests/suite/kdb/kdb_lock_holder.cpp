@@ -1,8 +1,9 @@
 /*
-** kdb_lock_holder.cpp - the other process of the lock tests: kdb_lock_holder DIR PATIENT
-** opens the practice database in DIR, locks the patient record PATIENT (lock state 2), writes
-** DIR\holder.ready and waits until it is killed. Exit codes: 1 usage, 2 database, 3 the record
-** could not be locked.
+** kdb_lock_holder.cpp - the other process of the lock and set tests.
+**   kdb_lock_holder DIR PATIENT          locks the patient record PATIENT (lock state 2), writes
+**                                        DIR\holder.ready and waits until it is killed
+**   kdb_lock_holder DIR PATIENT delete   deletes that patient record and ends (exit code 0)
+** Exit codes: 1 usage, 2 database, 3 the record could not be read, locked or deleted.
 */
 #include <windows.h>
 
@@ -13,7 +14,7 @@
 #include "kdb.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 1;
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "delete")) return 1;
   if (KDB_InitDataBase(argv[1]) != 1) return 2;
   KDB_SESSION s = KDB_StartSession(1);
   KDB_HANDLE h = s ? KDB_OpenFile(s, 18) : 0;
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   long id = std::atol(argv[2]);
   for (int i = 0; i < 4; ++i) key[i] = (unsigned char)(unsigned(id) >> (8 * i));
   if (!KDB_FindRec(h, 19, key, record)) return 3;
+  if (argc == 4) return KDB_DeleteCurRec(h) ? 0 : 3;
   std::string ready = std::string(argv[1]) + "\\holder.ready";
   std::FILE* f = std::fopen(ready.c_str(), "w");
   if (f) std::fclose(f);

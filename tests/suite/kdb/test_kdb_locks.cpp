@@ -1,6 +1,6 @@
 // Record locks of PLRDB32.dll: what each lock state locks and when it lets go, conflicts between
 // two sessions of this process and with a second process, the release of a killed holder's
-// locks, and exclusive opens.
+// locks, exclusive opens; and a set whose member another process deletes.
 #include "kdb_test.h"
 #include "process.h"
 
@@ -138,6 +138,21 @@ TEST_F(KdbLocks, ASecondProcessHoldsALockUntilItIsKilled) {
   KDB_LKISAM(s_, 2);
   EXPECT_EQ(Read(h, 2, s_), 0) << "the killed holder's lock is gone";
   EXPECT_NE(KDB_WriteRec(h, Patient(2, "Mine").data()), 0);
+}
+
+TEST_F(KdbLocks, ASetSeesAnotherProcessDeletingItsMemberAndMustBeStartedAgain) {
+  KDB_HANDLE h = Open(18);
+  Rec rec(558), key = Key32(0);
+  KDB_SET set = KDB_StartSet(h, 19, 0, key.data(), rec.data(), 0);
+  ASSERT_NE(set, 0);
+  ASSERT_EQ(Get32(rec, 2), 1);
+  ASSERT_EQ(RunProcess("kdb_lock_holder.exe", "\"" + DataDir() + "\" 1 delete", 30000), 0);
+  Sleep(100); /* past the longest a walk reads from one snapshot */
+  EXPECT_EQ(KDB_NextRecInSet(set, rec.data()), 0);
+  EXPECT_EQ(Error(), 160);
+  set = KDB_StartSet(h, 19, 0, key.data(), rec.data(), 0);
+  ASSERT_NE(set, 0);
+  EXPECT_EQ(Get32(rec, 2), 2);
 }
 
 TEST_F(KdbLocks, ExclusiveOpensExcludeEveryOtherOpen) {

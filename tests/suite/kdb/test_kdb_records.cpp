@@ -13,13 +13,13 @@ TEST_F(KdbRecords, VariableRecordsLongerAndShorterThanTheFixedPart) {
   struct Case {
     const char* name;
     size_t textLength;
-    long length; /* KDB_GetVarRecLength */
+    long length; /* KDB_GetVarRecLength: up to the text's zero byte, at least 36 */
   } cases[] = {
       {"empty text", 0, 36},
       {"text ends inside the fixed part", 25, 36},
-      {"text fills the fixed part", 26, 36},
-      {"one byte beyond", 27, 37},
-      {"long text", 3000, 3010},
+      {"text fills the fixed part: its zero byte follows", 26, 37},
+      {"one byte beyond", 27, 38},
+      {"long text", 3000, 3011},
   };
   long date = 1;
   for (const Case& c : cases) {
@@ -42,7 +42,7 @@ TEST_F(KdbRecords, VariableRecordsLongerAndShorterThanTheFixedPart) {
   ASSERT_NE(KDB_FindRec(h, 45, key.data(), rec.data()), 0);
   ASSERT_NE(KDB_WriteRec(h, Note(6, 2, 1, Text(500, 'x')).data()), 0);
   ASSERT_NE(KDB_FindRec(h, 45, key.data(), rec.data()), 0);
-  EXPECT_EQ(KDB_GetVarRecLength(h), 510);
+  EXPECT_EQ(KDB_GetVarRecLength(h), 511);
   ASSERT_NE(KDB_WriteRec(h, Note(6, 2, 1, "short").data()), 0);
   ASSERT_NE(KDB_FindRec(h, 45, key.data(), rec.data()), 0);
   EXPECT_EQ(KDB_GetVarRecLength(h), 36);
@@ -55,7 +55,7 @@ TEST_F(KdbRecords, LengthAndWholeReadAgreeWhileAnotherSessionRewrites) {
   Rec key = NoteKey(6, 2, 7), rec(36);
   ASSERT_NE(KDB_FindRec(mine, 45, key.data(), rec.data()), 0);
   long length = KDB_GetVarRecLength(mine);
-  ASSERT_EQ(length, 110);
+  ASSERT_EQ(length, 111);
 
   KDB_SESSION other = NewSession();
   KDB_HANDLE theirs = Open(44, other);
@@ -68,7 +68,7 @@ TEST_F(KdbRecords, LengthAndWholeReadAgreeWhileAnotherSessionRewrites) {
   EXPECT_EQ(whole[size_t(length)], 0xCC) << "no byte beyond the length given";
   EXPECT_EQ(std::string(reinterpret_cast<char*>(&whole[10]), 100), Text(100, 'm'));
   ASSERT_NE(KDB_FindRec(mine, 45, key.data(), rec.data()), 0);
-  EXPECT_EQ(KDB_GetVarRecLength(mine), 5010) << "a new search sees the rewrite";
+  EXPECT_EQ(KDB_GetVarRecLength(mine), 5011) << "a new search sees the rewrite";
 }
 
 TEST_F(KdbRecords, PositionsReadAndRestoreTheCurrentRecord) {
