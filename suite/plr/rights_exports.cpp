@@ -27,6 +27,7 @@ short WINAPI PlrLogin(HINSTANCE /*instance*/, HWND owner) {
 short WINAPI PlrCheckRight(HWND owner, short right, short /*reserved*/) {
   try {
     if (plr::LoggedInUser() <= 0) return -1;
+    if (right < 1) return 0;  // no right has such a number: nobody could override it
     const plr::AccountStatus held = plr::HoldsRight(nullptr, plr::ActingUser(), right);
     if (held == plr::AccountStatus::kOk) return 1;
     if (held != plr::AccountStatus::kNotFound) return 0;  // cannot tell: refused

@@ -117,6 +117,8 @@ class PlrRights : public AccountTest {
 
 TEST_F(PlrRights, HeldRightIsGrantedWithoutAsking) {
   EXPECT_GT(PlrCheckRight(nullptr, 58, 0), 0);
+  EXPECT_EQ(PlrCheckRight(nullptr, 0, 0), 0);  // not a right: refused without a dialog
+  EXPECT_EQ(PlrCheckRight(nullptr, -5, 0), 0);
   EXPECT_EQ(driver_.Unexpected(), 0);
 }
 
