@@ -51,7 +51,8 @@ short WINAPI KDBA_CreateDatabase(const char* dir);
 ** suite's, every record's size and every index against its records. Each problem is one line
 ** to `report` (may be null); `problems` (may be null) receives their number. Returns 0 when the
 ** check ran (clean or not), else why it could not: 2 no database, 90 damaged or foreign,
-** 91 newer format, 8 I/O error, 7 the library has sessions open on another directory. */
+** 91 newer format, 8 I/O error, 4 no directory given. It opens its own connection and may run
+** while other sessions use the database. */
 short WINAPI KDBA_CheckDatabase(const char* dir, KDBA_REPORT report, void* context,
                                 long* problems);
 

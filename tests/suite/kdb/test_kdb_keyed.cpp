@@ -238,6 +238,32 @@ TEST_F(KdbKeyed, AddRefusesDuplicateUniqueKeysAndGivesRecordNumbers) {
   EXPECT_EQ(KDB_GetFilePos(cases), second);
 }
 
+TEST_F(KdbKeyed, IndexNumbersResolveWithinTheOpenDataFile) {
+  // 302 is both the users' index by user number and the case-note data file.
+  KDB_HANDLE users = Open(300);
+  Rec user(128, 0), rec(128);
+  PutText(user, 4, "Admin");
+  ASSERT_NE(KDB_AddRec(users, user.data()), 0) << Error();
+  long number = Get32(user, 0);
+  EXPECT_GT(number, 0) << "the user number is given by the library";
+  ASSERT_NE(KDB_FindRec(users, 302, Key32(number).data(), rec.data()), 0) << Error();
+  EXPECT_EQ(GetText(rec, 4), "Admin");
+  Rec login(21, 0);
+  PutText(login, 0, "ADMIN");
+  ASSERT_NE(KDB_FindRec(users, 301, login.data(), rec.data()), 0);
+  EXPECT_EQ(Get32(rec, 0), number);
+
+  KDB_HANDLE caseNotes = Open(302);
+  Rec note(187, 0), back(187);
+  Put32(note, 6, 41);
+  ASSERT_NE(KDB_AddRec(caseNotes, note.data()), 0) << Error();
+  EXPECT_EQ(KDB_FindRec(caseNotes, 302, Key32(number).data(), back.data()), 0)
+      << "the case-note file has no index 302";
+  EXPECT_EQ(Error(), 5);
+  ASSERT_NE(KDB_NextRec(Open(302), 302, back.data()), 0);
+  EXPECT_EQ(Get32(back, 6), 41);
+}
+
 TEST_F(KdbKeyed, DeleteRemovesARecordFromEveryIndex) {
   KDB_HANDLE h = Open(18);
   AddPatients(h);
