@@ -155,8 +155,15 @@ short WINAPI KDBA_CheckDatabase(const char* dir, KDBA_REPORT report, void* conte
     Reporter forward{report, context};
     if (int e = store->CheckIntegrity(ForwardLine, &forward, &r.problems)) return short(e);
     CompareDictionaries(stored, r);
-    for (const FileDef& f : stored)
-      if (int e = CheckRecords(*store, f, r)) return short(e);
+    /* One snapshot for the whole scan: consistent counts, and no read transaction per query. */
+    if (int e = store->BeginRead()) return short(e);
+    for (const FileDef& f : stored) {
+      if (int e = CheckRecords(*store, f, r)) {
+        store->EndRead();
+        return short(e);
+      }
+    }
+    store->EndRead();
     if (problems) *problems = r.problems;
     return 0;
   } catch (...) {

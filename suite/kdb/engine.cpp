@@ -786,7 +786,11 @@ short SetCurrent(KDB_HANDLE h, short file, long position, void* record, short re
 
 void RecordFailure(long handleOrSession, bool isSession, short error) {
   Session* s = FindSession(isSession ? handleOrSession : (handleOrSession >> 16) & 0x7FFF);
-  if (s) s->Record(error, 0);
+  if (!s) return;
+  /* The call was cut short: leave no snapshot and no write transaction behind. */
+  EndSnapshot(*s);
+  s->store->Rollback();
+  s->Record(error, 0);
 }
 
 }  // namespace kdb

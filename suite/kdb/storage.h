@@ -58,6 +58,9 @@ class Store {
   virtual int Begin() = 0;
   virtual int Commit() = 0;
   virtual void Rollback() = 0;
+  /* A read transaction: every read until EndRead sees one snapshot (for long scans). */
+  virtual int BeginRead() = 0;
+  virtual void EndRead() = 0;
   /* Whether the database can only be read (opened read-only). */
   virtual bool ReadOnly() = 0;
 

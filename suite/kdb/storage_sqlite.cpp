@@ -201,6 +201,8 @@ class SqliteStore final : public Store {
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  int BeginRead() override { return Exec(db_, "BEGIN DEFERRED"); }
+  void EndRead() override { Rollback(); }
   bool ReadOnly() override { return sqlite3_db_readonly(db_, "main") == 1; }
 
   int Read(const FileDef& f, int64_t recno, Bytes* record) override {
