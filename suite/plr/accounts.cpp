@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "account_records.h"
+#include "record_fields.h"
+#include "recent_record.h"
+#include "right_record.h"
+#include "user_record.h"
 #include "kdb.h"
 #include "password_hash.h"
 #include "settings.h"

@@ -1,7 +1,7 @@
 /*
 ** accounts.h - the suite's users, their rights and their recent patients in the practice
-** database, through the record-database library (record images: account_records.h; hashes:
-** password_hash.h).
+** database, through the record-database library (record images: user_record.h, right_record.h,
+** recent_record.h; hashes: password_hash.h).
 **
 ** Every operation opens the database of directory `dir` (nullptr = the suite's data directory)
 ** if this process has not opened one, starts a database session of its own, and ends it before

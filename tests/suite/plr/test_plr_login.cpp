@@ -8,7 +8,8 @@
 #include <cstring>
 
 #include "account_fixture.h"
-#include "account_records.h"
+#include "record_fields.h"
+#include "user_record.h"
 #include "password_hash.h"
 
 namespace {

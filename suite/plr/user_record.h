@@ -1,0 +1,34 @@
+/*
+** user_record.h - the record image of a user in the practice database: data file 300
+** "users", 128 bytes, the user number given by the library on add. Index 301: login name
+** (text 21, case-insensitive, unique); index 302: user number (unique).
+*/
+#pragma once
+#include <cstddef>
+
+namespace plr {
+
+namespace user_record {
+constexpr short kFile = 300;
+constexpr short kByLogin = 301;
+constexpr short kByNumber = 302;
+constexpr size_t kSize = 128;
+constexpr size_t kNumber = 0;          // int32  user number, given by the library on add
+constexpr size_t kLogin = 4;           // text[21] login name
+constexpr size_t kLoginWidth = 21;
+constexpr size_t kDisplay = 25;        // text[41] display name
+constexpr size_t kDisplayWidth = 41;
+constexpr size_t kActive = 66;         // byte   1 = may log in, 0 = disabled
+constexpr size_t kIterations = 67;     // int32  PBKDF2 iteration count of the hash
+constexpr size_t kSalt = 71;           // raw[16] salt
+constexpr size_t kSaltWidth = 16;
+constexpr size_t kHash = 87;           // raw[32] PBKDF2-HMAC-SHA256 of the password
+constexpr size_t kHashWidth = 32;
+constexpr size_t kReserved = 119;      // 9 bytes, zero
+static_assert(kLogin == kNumber + 4 && kDisplay == kLogin + kLoginWidth);
+static_assert(kActive == kDisplay + kDisplayWidth && kIterations == kActive + 1);
+static_assert(kSalt == kIterations + 4 && kHash == kSalt + kSaltWidth);
+static_assert(kReserved == kHash + kHashWidth && kSize == kReserved + 9);
+}  // namespace user_record
+
+}  // namespace plr
