@@ -16,7 +16,7 @@ bool NewSalt(uint8_t* salt) {
 
 bool HashPassword(const std::string& password, const uint8_t* salt, long iterations,
                   uint8_t* hash) {
-  if (iterations < 1) return false;
+  if (iterations < 1 || iterations > kMaxPasswordIterations) return false;
   BCRYPT_ALG_HANDLE algorithm = nullptr;
   if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr,
                                                   BCRYPT_ALG_HANDLE_HMAC_FLAG)))

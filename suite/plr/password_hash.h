@@ -13,13 +13,16 @@
 namespace plr {
 
 constexpr long kPasswordIterations = 100000;
+/* Counts above this are refused: a damaged record must not stall a login for minutes. */
+constexpr long kMaxPasswordIterations = 10000000;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
 
 /* Fills `salt` with kSaltBytes random bytes from the system's generator. False on failure. */
 bool NewSalt(uint8_t* salt);
 /* Derives the hash of `password` with `salt` and `iterations` into `hash` (kHashBytes).
-** False when the system's KDF is not available or `iterations` is below 1. */
+** False when the system's KDF is not available or `iterations` is outside
+** 1..kMaxPasswordIterations. */
 bool HashPassword(const std::string& password, const uint8_t* salt, long iterations,
                   uint8_t* hash);
 /* Compares two byte strings of `n` bytes in time independent of their contents. */

@@ -180,6 +180,10 @@ TEST_F(PlrLoginDialog, PasswordsAreStoredAsSaltedHashes) {
     EXPECT_STREQ(hex, v.hex) << v.password;
   }
 
+  uint8_t unused[32];
+  EXPECT_FALSE(plr::HashPassword("pw", salt, 0, unused));
+  EXPECT_FALSE(plr::HashPassword("pw", salt, plr::kMaxPasswordIterations + 1, unused));
+
   AddUser("first", "same password");
   AddUser("second", "same password");
   KDB_InitDataBase(DataDir().c_str());
