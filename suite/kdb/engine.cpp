@@ -510,8 +510,11 @@ KDB_SET StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key, void
   auto set = std::make_unique<SetState>();
   set->file = f;
   set->index = x;
-  uint8_t k[kMaxKey];
-  if (prefix > 0) KeyFromPacked(*x, static_cast<const uint8_t*>(key), k);
+  /* Only the prefix is read from the caller's key: a set on a 1-byte prefix may be started
+  ** with a 1-byte key. */
+  uint8_t packed[kMaxKey] = {}, k[kMaxKey];
+  if (prefix > 0) std::memcpy(packed, key, size_t(prefix));
+  KeyFromPacked(*x, packed, k);
   set->lo.assign(k, k + prefix);
   uint8_t up[kMaxKey];
   int upLen = PrefixUpperBound(k, prefix, up);

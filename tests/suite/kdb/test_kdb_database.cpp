@@ -101,32 +101,44 @@ TEST_F(KdbDatabase, InitialiseIsIdempotentAndRefusesAnotherDirectoryInUse) {
 TEST_F(KdbDatabase, DamagedPagesGiveErrorsNeverACrash) {
   Create();
   AddPatients(300);
+  // Overwrite the root pages of the patients' records and of their name index.
+  std::vector<long> roots;
+  int pageSize = 0;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Db().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name IN ('d18', 'x20')", -1,
+                       &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) roots.push_back(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) pageSize = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  ASSERT_EQ(roots.size(), 2u);
+  ASSERT_GT(pageSize, 0);
   {
     std::fstream f(Db(), std::ios::in | std::ios::out | std::ios::binary);
-    f.seekg(0, std::ios::end);
-    std::streamoff size = f.tellg();
-    std::string junk(8192, '\xA5');
-    for (std::streamoff at = 8192; at + 8192 < size; at += 16384) {
-      f.seekp(at);
+    std::string junk(size_t(pageSize), '\xA5');
+    for (long root : roots) {
+      f.seekp(std::streamoff(root - 1) * pageSize);
       f.write(junk.data(), std::streamsize(junk.size()));
     }
   }
-  short init = KDB_InitDataBase(DataDir().c_str());
-  ASSERT_TRUE(init == 1 || init == 90) << init;
-  if (init == 1) {
-    KDB_SESSION s = KDB_StartSession(1);
-    ASSERT_NE(s, 0);
-    KDB_HANDLE h = KDB_OpenFile(s, 18);
-    Rec rec(558), name(39, 0);
-    short e = 0;
-    if (KDB_GreaterThanOrEqualRec(h, 20, name.data(), rec.data())) {
-      for (int i = 0; i < 400 && KDB_NextRec(h, 20, rec.data()); ++i) {
-      }
-    }
-    e = KDB_GetLastErrorNum(s);
-    EXPECT_TRUE(e == 90 || e == 101) << e;
-    KDB_EndSession(s);
-  }
+  ASSERT_EQ(KDB_InitDataBase(DataDir().c_str()), 1) << "the dictionary is intact";
+  KDB_SESSION s = KDB_StartSession(1);
+  ASSERT_NE(s, 0);
+  sessions_.push_back(s);
+  KDB_HANDLE h = KDB_OpenFile(s, 18);
+  Rec rec(558), name(39, 0), p = Patient(1000);
+  EXPECT_EQ(KDB_GreaterThanOrEqualRec(h, 20, name.data(), rec.data()), 0);
+  EXPECT_EQ(KDB_GetLastErrorNum(s), 90);
+  EXPECT_EQ(KDB_FindRec(h, 19, Key32(5).data(), rec.data()), 0);
+  EXPECT_EQ(KDB_GetLastErrorNum(s), 90);
+  EXPECT_EQ(KDB_AddRec(h, p.data()), 0);
+  EXPECT_EQ(KDB_GetLastErrorNum(s), 90);
   long problems = 0;
   short checked = KDBA_CheckDatabase(DataDir().c_str(), nullptr, nullptr, &problems);
   EXPECT_TRUE(checked == 90 || (checked == 0 && problems > 0)) << checked << " " << problems;
