@@ -1,0 +1,153 @@
+/* host_run.cpp - see host_run.h. */
+#include "host_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "foreign_window.h"
+
+const char HostStartTest::kUser[] = "clinician";
+const char HostStartTest::kPassword[] = "Molar-7-Crown";
+
+void HostStartTest::SetUp() {
+  trace_ = DataFile("orvalle.trace");
+  SetEnvironmentVariableA("ORVALLE_TRACE", trace_.c_str());
+}
+
+void HostStartTest::TearDown() { SetEnvironmentVariableA("ORVALLE_TRACE", nullptr); }
+
+namespace {
+
+/* Runs a program of the build to its end with `input` as its standard input (a pipe) and its
+** output into `outputFile`. Its exit code, or -1 when it did not end in time. */
+long RunWithInput(const std::string& program, const std::string& arguments,
+                  const std::string& input, const std::string& outputFile) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -2;
+  SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+  DWORD written = 0;
+  WriteFile(writeEnd, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+  CloseHandle(writeEnd);
+  HANDLE out = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = readEnd;
+  si.hStdOutput = out;
+  si.hStdError = out;
+  const std::string exe = BinaryDir() + "\\" + program;
+  std::string command = "\"" + exe + "\" " + arguments;
+  PROCESS_INFORMATION pi{};
+  long code = -2;
+  if (CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
+                     &pi)) {
+    code = -1;
+    if (WaitForSingleObject(pi.hProcess, kWaitMs) == WAIT_OBJECT_0) {
+      DWORD exit = 0;
+      GetExitCodeProcess(pi.hProcess, &exit);
+      code = static_cast<long>(exit);
+    } else {
+      TerminateProcess(pi.hProcess, 77);
+    }
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  CloseHandle(readEnd);
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  return code;
+}
+
+}  // namespace
+
+void HostStartTest::MakePractice(bool mayUseRecord) {
+  const std::string dir = "\"" + DataDir() + "\"";
+  const std::string log = DataFile("tool.txt");
+  ASSERT_EQ(RunProcess("pelloradb.exe", "create " + dir, kWaitMs, log), 0) << ReadTextFile(log);
+  ASSERT_EQ(RunWithInput("pelloradb.exe",
+                         "user-add " + dir + " " + kUser + " \"Test Clinician\"",
+                         std::string(kPassword) + "\n", log),
+            0)
+      << ReadTextFile(log);
+  if (!mayUseRecord) return;
+  ASSERT_EQ(RunProcess("pelloradb.exe", "rights " + dir + " " + kUser + " grant 58", kWaitMs, log),
+            0)
+      << ReadTextFile(log);
+}
+
+bool HostStartTest::StartAndLogIn(ChildProcess& host, const std::string& arguments,
+                                  const std::string& program) {
+  if (!host.Start(program, arguments)) {
+    ADD_FAILURE() << "torvane.exe did not start";
+    return false;
+  }
+  HWND login = WaitForDialogOf(host.Id(), kWaitMs);
+  if (!login) {
+    ADD_FAILURE() << "no login dialog appeared";
+    return false;
+  }
+  if (!AnswerLogin(login, kUser, kPassword)) {
+    ADD_FAILURE() << "the login dialog has no user and password edits: " << ForeignTexts(login);
+    return false;
+  }
+  for (DWORD waited = 0; IsWindow(login); waited += 50) {
+    if (waited >= kWaitMs) {
+      ADD_FAILURE() << "the login was not accepted: " << ForeignTexts(login);
+      return false;
+    }
+    Sleep(50);
+  }
+  return true;
+}
+
+void HostStartTest::StartRecord(ChildProcess& host, const std::string& arguments) {
+  ASSERT_TRUE(StartAndLogIn(host, arguments));
+  ASSERT_TRUE(WaitTrace("ClMain host=")) << Trace();
+  // The module traces ClMain on entry; the record is open once its window shows the patient.
+  ASSERT_NE(WaitRecordTexts(host.Id(), "Patient: ").find("Patient: "), std::string::npos);
+}
+
+std::string HostStartTest::Trace() const { return ReadTextFile(trace_); }
+
+bool HostStartTest::WaitTrace(const std::string& needle, DWORD ms) const {
+  for (DWORD waited = 0;; waited += 50) {
+    if (Trace().find(needle) != std::string::npos) return true;
+    if (waited >= ms) return false;
+    Sleep(50);
+  }
+}
+
+int HostStartTest::CountInTrace(const std::string& needle) const {
+  const std::string text = Trace();
+  int count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+    ++count;
+  return count;
+}
+
+HWND HostWindow() { return FindWindowA("Torvane", nullptr); }
+
+std::string HostField(HWND window) {
+  char text[32];
+  std::snprintf(text, sizeof text, "host=%08lX",
+                static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
+  return text;
+}
+
+std::string RecordTexts(DWORD pid) {
+  std::vector<HWND> records = TopLevelWindowsOf(pid, "OrvalleClinicalRecord");
+  return records.empty() ? "" : ForeignTexts(records.front());
+}
+
+std::string WaitRecordTexts(DWORD pid, const std::string& needle) {
+  std::string texts;
+  for (DWORD waited = 0; waited < kWaitMs; waited += 50) {
+    texts = RecordTexts(pid);
+    if (texts.find(needle) != std::string::npos) break;
+    Sleep(50);
+  }
+  return texts;
+}

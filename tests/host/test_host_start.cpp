@@ -1,0 +1,211 @@
+/*
+** test_host_start.cpp - torvane.exe as a process under wine, on a real practice database with
+** the real plr32.dll login and the real ORVALLE.DLL, whose trace shows what the host passed:
+** the command line reaching ClMain, hand-offs from later starts, close requests, a refused
+** login, a missing module and a missing database.
+*/
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foreign_window.h"
+#include "host_run.h"
+
+namespace {
+
+std::string ClMainLine(HWND host, long patient, long date) {
+  return "ClMain " + HostField(host) + " patient=" + std::to_string(patient) +
+         " date=" + std::to_string(date) + " ";
+}
+
+std::string ClUpdateLine(HWND host, long patient, long date) {
+  return "ClUpdate " + HostField(host) + " flag=1 patient=" +
+         std::to_string(patient) + " date=" + std::to_string(date) + " result=1";
+}
+
+struct CommandLineCase {
+  const char* arguments;
+  long patient;
+  long moduleDate;
+};
+
+class HostCommandLine : public HostStartTest,
+                        public ::testing::WithParamInterface<CommandLineCase> {};
+
+// The module gets the command line's patient and its date as a module day number; the record
+// window shows both; a close request then ends the host with exit code 0.
+TEST_P(HostCommandLine, ReachesModuleAndEndsOnCloseRequest) {
+  const CommandLineCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(MakePractice());
+  ChildProcess host;
+  ASSERT_NO_FATAL_FAILURE(StartRecord(host, c.arguments));
+  HWND window = HostWindow();
+  ASSERT_TRUE(window);
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_TRUE(WaitTrace(ClMainLine(window, c.patient, c.moduleDate))) << Trace();
+  EXPECT_EQ(CountInTrace("services=00000000"), 0) << Trace();
+  const std::string shown = "Patient: " + std::to_string(c.patient) + "\nDate: " +
+                            (c.moduleDate ? "12/18/2026" : "none") + "\n";
+  const std::string texts = WaitRecordTexts(host.Id(), shown);
+  EXPECT_NE(texts.find(shown), std::string::npos) << texts;
+  PostMessageA(window, 3126, 0, 0);
+  EXPECT_EQ(host.Wait(kWaitMs), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostCommandLine,
+                         ::testing::Values(CommandLineCase{"1001 119362", 1001, kModuleDec18},
+                                           CommandLineCase{"1001", 1001, 0},
+                                           CommandLineCase{"chart", 0, 0}));
+
+using HostHandOff = HostStartTest;
+
+// Later starts pass their patient to the running copy's module and end with 0; an empty command
+// line ends before the instance check and leaves the running copy alone.
+TEST_F(HostHandOff, LaterStartsReachRunningModule) {
+  ASSERT_NO_FATAL_FAILURE(MakePractice());
+  ChildProcess host;
+  ASSERT_NO_FATAL_FAILURE(StartRecord(host, "1001 119362"));
+  HWND window = HostWindow();
+  EXPECT_EQ(RunProcess("torvane.exe", "2002 119363", kWaitMs), 0);
+  EXPECT_TRUE(WaitTrace(ClUpdateLine(window, 2002, kModuleDec19))) << Trace();
+  EXPECT_EQ(RunProcess("torvane.exe", "3003 0", kWaitMs), 0);
+  EXPECT_TRUE(WaitTrace(ClUpdateLine(window, 3003, 0))) << Trace();
+  const std::string texts = WaitRecordTexts(host.Id(), "Patient: 3003\nDate: none\n");
+  EXPECT_NE(texts.find("Patient: 3003\nDate: none\n"), std::string::npos) << texts;
+
+  EXPECT_EQ(RunProcess("torvane.exe", "", kWaitMs), 0);
+  EXPECT_EQ(RunProcess("torvane.exe", "4004 119362", kWaitMs), 0);  // a marker after it
+  EXPECT_TRUE(WaitTrace(ClUpdateLine(window, 4004, kModuleDec18))) << Trace();
+  EXPECT_EQ(CountInTrace("ClUpdate "), 3) << Trace();
+  PostMessageA(window, 3126, 0, 0);
+  EXPECT_EQ(host.Wait(kWaitMs), 0);
+}
+
+// Two starts while the running copy cannot process messages: the block holds the later
+// patient, so both ClUpdate calls see it.
+TEST_F(HostHandOff, TwoPendingHandOffsBothSeeTheLater) {
+  ASSERT_NO_FATAL_FAILURE(MakePractice());
+  ChildProcess host;
+  ASSERT_NO_FATAL_FAILURE(StartRecord(host, "1001 119362"));
+  HWND window = HostWindow();
+  HANDLE ui = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr));
+  ASSERT_TRUE(ui);
+  ASSERT_NE(SuspendThread(ui), static_cast<DWORD>(-1));
+  long first = RunProcess("torvane.exe", "2002 119362", kWaitMs);
+  long second = RunProcess("torvane.exe", "3003 119363", kWaitMs);
+  ResumeThread(ui);
+  CloseHandle(ui);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  const std::string later = ClUpdateLine(window, 3003, kModuleDec19);
+  for (DWORD waited = 0; CountInTrace(later) < 2 && waited < kWaitMs; waited += 50) Sleep(50);
+  EXPECT_EQ(CountInTrace(later), 2) << Trace();
+  EXPECT_EQ(CountInTrace("patient=2002"), 0) << Trace();
+  PostMessageA(window, 3126, 0, 0);
+  EXPECT_EQ(host.Wait(kWaitMs), 0);
+}
+
+// The host ends when ClMain returns: after a close request (the host calls only ClDestroy), and
+// when the user closes the record (no ClDestroy at all).
+struct CloseCase {
+  const char* name;
+  bool closeRequest;
+  int destroyCalls;
+};
+
+class HostClose : public HostStartTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(HostClose, EndsWhenModuleReturns) {
+  ASSERT_NO_FATAL_FAILURE(MakePractice());
+  ChildProcess host;
+  ASSERT_NO_FATAL_FAILURE(StartRecord(host, "1001 119362"));
+  HWND window = HostWindow();
+  if (GetParam().closeRequest) {
+    PostMessageA(window, 3126, 0, 0);
+  } else {
+    std::vector<HWND> records = TopLevelWindowsOf(host.Id(), "OrvalleClinicalRecord");
+    ASSERT_EQ(records.size(), 1u);
+    PostMessageA(records.front(), WM_CLOSE, 0, 0);
+  }
+  EXPECT_EQ(host.Wait(kWaitMs), 0);
+  const std::string trace = Trace();
+  EXPECT_EQ(CountInTrace("ClDestroy " + HostField(window) + " result=1"),
+            GetParam().destroyCalls)
+      << trace;
+  EXPECT_EQ(CountInTrace("ClDestroy"), GetParam().destroyCalls) << trace;
+  ASSERT_GE(trace.size(), 16u);
+  EXPECT_EQ(trace.substr(trace.size() - 16), "ClMain returns\r\n") << trace;
+  EXPECT_EQ(CountInTrace("ClUpdate"), 0) << trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HostClose,
+                         ::testing::Values(CloseCase{"request", true, 1},
+                                           CloseCase{"user", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using HostEnds = HostStartTest;
+
+// Cancelling the login ends the host without calling any entry point of the module.
+TEST_F(HostEnds, RefusedLoginCallsNoModuleEntry) {
+  ASSERT_NO_FATAL_FAILURE(MakePractice());
+  ChildProcess host;
+  ASSERT_TRUE(host.Start("torvane.exe", "1001 119362"));
+  HWND login = WaitForDialogOf(host.Id(), kWaitMs);
+  ASSERT_TRUE(login);
+  PressForeignButton(login, IDCANCEL);
+  EXPECT_EQ(host.Wait(kWaitMs), 0);
+  EXPECT_EQ(Trace(), "");
+}
+
+// A user without the clinical-record right is logged in but the module is never called.
+TEST_F(HostEnds, UserWithoutRightCallsNoModuleEntry) {
+  ASSERT_NO_FATAL_FAILURE(MakePractice(false));
+  ChildProcess host;
+  ASSERT_TRUE(StartAndLogIn(host, "1001 119362"));
+  // Whatever the library asks then (a supervisor's override, a notice) is declined.
+  for (DWORD waited = 0; host.Running() && waited < kWaitMs; waited += 100) {
+    if (HWND asked = WaitForDialogOf(host.Id(), 0)) PressForeignButton(asked, IDCANCEL);
+    Sleep(100);
+  }
+  EXPECT_EQ(host.Wait(kWaitMs), 0);
+  EXPECT_EQ(Trace(), "");
+}
+
+// An empty command line ends at once: no database check, no login, no window.
+TEST_F(HostEnds, EmptyCommandLineEndsAtOnce) {
+  EXPECT_EQ(RunProcess("torvane.exe", "", kWaitMs), 0);
+  EXPECT_EQ(Trace(), "");
+}
+
+// Without ORVALLE.DLL beside it the host still logs in, then ends without a message.
+TEST_F(HostEnds, MissingModuleEndsAfterLogin) {
+  ASSERT_NO_FATAL_FAILURE(MakePractice());
+  const std::string bin = DataFile("bin");
+  ASSERT_TRUE(CreateDirectoryA(bin.c_str(), nullptr));
+  for (const char* file : {"torvane.exe", "plr32.dll", "PLRDB32.dll"})
+    ASSERT_TRUE(CopyFileA((BinaryDir() + "\\" + file).c_str(), (bin + "\\" + file).c_str(), FALSE))
+        << file;
+  ChildProcess host;
+  // The test's current folder holds ORVALLE.DLL: the host must not load it from there either.
+  ASSERT_TRUE(StartAndLogIn(host, "1001 119362", bin + "\\torvane.exe"));
+  EXPECT_EQ(host.Wait(kWaitMs), 0);
+  EXPECT_EQ(Trace(), "");
+}
+
+// No practice database: the library's database-not-found report, then the host ends without a
+// login and with the start-failure exit code.
+TEST_F(HostEnds, MissingDatabaseIsReportedThenEnds) {
+  ChildProcess host;
+  ASSERT_TRUE(host.Start("torvane.exe", "1001 119362"));
+  HWND report = WaitForDialogOf(host.Id(), kWaitMs);
+  ASSERT_TRUE(report);
+  const std::string text = ForeignTexts(report);
+  EXPECT_NE(text.find(DataDir()), std::string::npos) << text;
+  PressForeignButton(report, IDOK);
+  EXPECT_EQ(host.Wait(kWaitMs), 1);
+  EXPECT_FALSE(HostWindow());
+  EXPECT_EQ(Trace(), "");
+}
+
+}  // namespace
