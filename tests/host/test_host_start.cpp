@@ -43,6 +43,9 @@ TEST_P(HostCommandLine, ReachesModuleAndEndsOnCloseRequest) {
   HWND window = HostWindow();
   ASSERT_TRUE(window);
   EXPECT_FALSE(IsWindowVisible(window));
+  char title[64] = {};
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "Pellora Clinical Record");
   EXPECT_TRUE(WaitTrace(ClMainLine(window, c.patient, c.moduleDate))) << Trace();
   EXPECT_EQ(CountInTrace("services=00000000"), 0) << Trace();
   const std::string shown = "Patient: " + std::to_string(c.patient) + "\nDate: " +
