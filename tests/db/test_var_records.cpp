@@ -35,7 +35,7 @@ TEST_F(VarRecords, LengthAndWholeReadFollowTheText) {
       EXPECT_EQ(std::string((const char*)&fixed[NOTE_TEXT]), text);
       continue;
     }
-    EXPECT_EQ(length, NOTE_TEXT + text.size());
+    EXPECT_EQ(length, NOTE_TEXT + text.size() + 1) << "the text and its zero byte";
     std::vector<unsigned char> whole(length + 1, 0);
     EXPECT_EQ(DbReadWholeRecord(NOTE_FILE, whole.data()), 0);
     EXPECT_EQ(std::string((const char*)&whole[NOTE_TEXT]), text);
@@ -53,7 +53,7 @@ TEST_F(VarRecords, RewriteChangesTheStoredLength) {
   note = NoteRecord(6, 7, 900, std::string(60, 'b'));
   ASSERT_EQ(DbWrite(NOTE_FILE, note.data()), 0);
   ASSERT_EQ(DbFind(NOTE_INDEX, key.data(), fixed.data()), 0);
-  EXPECT_EQ(DbRecordLength(NOTE_FILE), (unsigned long)(NOTE_TEXT + 60));
+  EXPECT_EQ(DbRecordLength(NOTE_FILE), (unsigned long)(NOTE_TEXT + 60 + 1));
 }
 
 class PlaceKeeping : public DbTest {
