@@ -1,16 +1,19 @@
 /*
 ** test_host_core.cpp - the host's start-up and hand-off logic called in this process: reading the
-** command line, and taking a hand-off into the real clinical-record module ORVALLE.DLL with and
-** without an open record.
+** command line, taking a hand-off into the real clinical-record module ORVALLE.DLL with and
+** without an open record, and a hand-off whose new copy cannot be started.
 */
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "binding.h"
 #include "command_line.h"
+#include "hand_off.h"
 #include "hand_off_record.h"
 #include "host_state.h"
 #include "main_window.h"
+#include "modal_driver.h"
 #include "module_binding.h"
 
 namespace {
@@ -130,6 +133,27 @@ TEST_F(HandOffReceive, TakenByOpenRecordBecomesCurrentPatient) {
   EXPECT_EQ(inside.patientText, "Patient: 2002");
   EXPECT_EQ(inside.dateText, "Date: 12/18/2026");
   EXPECT_FALSE(FindWindowA("OrvalleClinicalRecord", nullptr));
+}
+
+// No running copy's window and the start of a new copy fails (the library cannot be made to fail
+// it on demand): message 3196 with the start's error code, and the hand-off answers 0.
+UINT WINAPI RefusedStart(const char*, short) { return 2; }
+
+TEST(HandOffSend, FailedStartOfNewCopyIsReported) {
+  ASSERT_FALSE(FindWindowA("Torvane", nullptr));
+  ModalDriver driver;
+  std::string shown;
+  driver.Expect([&](HWND box) {
+    shown = ModalDriver::Title(box) + "\n" + ModalDriver::Joined(box);
+    ModalDriver::Press(box, IDOK);
+  });
+  void* real = PlatformReplaceEntry(PE_PlrStartProgram, reinterpret_cast<void*>(&RefusedStart));
+  const int result = HandOffPatient(nullptr, 2002, kSuiteDec18, 1);
+  PlatformReplaceEntry(PE_PlrStartProgram, real);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(shown.find("3196"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("start error 2"), std::string::npos) << shown;
+  EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foreign_window.h"
+#include "hand_off.h"
 #include "host_run.h"
 
 namespace {
@@ -107,6 +108,32 @@ TEST_F(HostHandOff, TwoPendingHandOffsBothSeeTheLater) {
   EXPECT_EQ(CountInTrace("patient=2002"), 0) << Trace();
   PostMessageA(window, 3126, 0, 0);
   EXPECT_EQ(host.Wait(kWaitMs), 0);
+}
+
+// When no running copy's window is found, the hand-off starts a new copy for the patient and the
+// date, which then opens the record as any start does.
+TEST_F(HostHandOff, WithoutRunningWindowStartsNewCopy) {
+  ASSERT_NO_FATAL_FAILURE(MakePractice());
+  ASSERT_FALSE(HostWindow());
+  EXPECT_EQ(HandOffPatient(nullptr, 2002, kSuiteDec18, 1), 1);
+  HWND login = nullptr;
+  for (DWORD waited = 0; !login && waited < kWaitMs; waited += 50, Sleep(50))
+    login = FindWindowA("#32770", "Pellora Login");
+  ASSERT_TRUE(login);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(login, &pid);
+  HANDLE started = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE,
+                               FALSE, pid);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(AnswerLogin(login, kUser, kPassword));
+  EXPECT_TRUE(WaitTrace("patient=2002 date=" + std::to_string(kModuleDec18) + " ")) << Trace();
+  EXPECT_NE(WaitRecordTexts(pid, "Patient: 2002").find("Patient: 2002"), std::string::npos);
+  PostMessageA(HostWindow(), 3126, 0, 0);
+  DWORD code = 77;
+  if (WaitForSingleObject(started, kWaitMs) == WAIT_OBJECT_0) GetExitCodeProcess(started, &code);
+  else TerminateProcess(started, 77);
+  CloseHandle(started);
+  EXPECT_EQ(code, 0u);
 }
 
 // The host ends when ClMain returns: after a close request (the host calls only ClDestroy), and
