@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,15 @@
 #include "kdb_admin.h"
 
 inline void FailOnBindingReport(const char* text) { ADD_FAILURE() << text; }
+
+/* A crash inside the library ends the test program at once (instead of a debugger's wait). */
+inline LONG WINAPI ExitOnFault(EXCEPTION_POINTERS* info) {
+  std::fprintf(stderr, "fault 0x%08lx in the test program\n",
+               info ? info->ExceptionRecord->ExceptionCode : 0UL);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
 
 using Rec = std::vector<uint8_t>;
 
@@ -83,6 +93,7 @@ inline Rec Key32x2(long a, long b) {
 class KdbTest : public DataDirTest {
  protected:
   void SetUp() override {
+    SetUnhandledExceptionFilter(ExitOnFault);
     PlatformSetReporter(FailOnBindingReport);
     ASSERT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 0);
     ASSERT_EQ(KDB_InitDataBase(DataDir().c_str()), 1);

@@ -170,6 +170,33 @@ TEST_F(KdbKeyed, EmptySetsAndBadPrefixesFail) {
   EXPECT_NE(KDB_StartSet(notes, 45, 0, NoteKey(6, 2, 10).data(), rec.data(), 13), 0);
 }
 
+TEST_F(KdbKeyed, ASetStartReadsNoKeyByteBeyondThePrefix) {
+  KDB_HANDLE h = Open(6);
+  for (char id : {'B', 'A'}) {
+    Rec r(667, 0);
+    r[0] = 1; /* provider */
+    std::memset(&r[1], id, 4);
+    Add(h, r);
+  }
+  // The 1-byte key is the last byte before a page that may not be read.
+  SYSTEM_INFO si;
+  GetSystemInfo(&si);
+  uint8_t* pages = static_cast<uint8_t*>(
+      VirtualAlloc(nullptr, 2 * si.dwPageSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(pages, nullptr);
+  DWORD old;
+  ASSERT_TRUE(VirtualProtect(pages + si.dwPageSize, si.dwPageSize, PAGE_NOACCESS, &old));
+  uint8_t* key = pages + si.dwPageSize - 1;
+  *key = 1;
+  Rec rec(667);
+  KDB_SET set = KDB_StartSet(h, 7, 0, key, rec.data(), 1);
+  ASSERT_NE(set, 0) << Error();
+  EXPECT_EQ(rec[1], 'A');
+  ASSERT_NE(KDB_NextRecInSet(set, rec.data()), 0);
+  EXPECT_EQ(rec[1], 'B');
+  VirtualFree(pages, 0, MEM_RELEASE);
+}
+
 TEST_F(KdbKeyed, NoteKeyOfThirteenBytesMatchesOnTheNineKeyBytes) {
   KDB_HANDLE h = Open(44);
   Add(h, Note(6, 2, 100, "first"));
