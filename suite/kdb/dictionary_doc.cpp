@@ -53,7 +53,8 @@ std::string DictionaryMarkdown() {
         KDBA_SEGMENT s;
         if (!KDBA_GetSegment(x.number, k, &s)) continue;
         details += std::string(k ? "; " : "") + "offset " + std::to_string(s.offset) + ", " +
-                   std::to_string(s.width) + " bytes, " + TypeName(s.type);
+                   std::to_string(s.width) + (s.width == 1 ? " byte, " : " bytes, ") +
+                   TypeName(s.type);
       }
       details += " |\n";
     }
