@@ -171,9 +171,16 @@ short WINAPI KDBA_CheckDatabase(const char* dir, KDBA_REPORT report, void* conte
   }
 }
 
-short WINAPI KDBA_FileCount(void) { return short(SuiteDictionary().size()); }
+short WINAPI KDBA_FileCount(void) {
+  try {
+    return short(SuiteDictionary().size());
+  } catch (...) {
+    return 0; /* the dictionary could not be built (out of memory) */
+  }
+}
 
 short WINAPI KDBA_GetFile(short position, KDBA_FILE* out) {
+  if (KDBA_FileCount() == 0) return 0;
   const auto& d = SuiteDictionary();
   if (!out || position < 0 || position >= short(d.size())) return 0;
   const FileDef& f = d[size_t(position)];
@@ -189,6 +196,7 @@ short WINAPI KDBA_GetFile(short position, KDBA_FILE* out) {
 }
 
 short WINAPI KDBA_GetIndex(short file, short position, KDBA_INDEX* out) {
+  if (KDBA_FileCount() == 0) return 0;
   const FileDef* f = SuiteFile(file);
   if (!out || !f || position < 0 || position >= short(f->indexes.size())) return 0;
   const IndexDef& x = f->indexes[size_t(position)];
@@ -203,6 +211,7 @@ short WINAPI KDBA_GetIndex(short file, short position, KDBA_INDEX* out) {
 }
 
 short WINAPI KDBA_GetSegment(short index, short position, KDBA_SEGMENT* out) {
+  if (KDBA_FileCount() == 0) return 0;
   const IndexDef* x = SuiteIndex(index);
   if (!out || !x || position < 0 || position >= short(x->segments.size())) return 0;
   const SegmentDef& s = x->segments[size_t(position)];

@@ -331,6 +331,15 @@ TEST_F(KdbKeyed, CallsWithBadArgumentsFailWithTheirErrors) {
   EXPECT_EQ(Error(), 22);
   EXPECT_EQ(KDB_GetLastResultNum(12345), 12);
   EXPECT_EQ(KDB_OpenFile(12345, 18), 0);
+  EXPECT_EQ(KDB_GetAccessMode(s_), 1);
+  KDB_SESSION admin = NewSession();
+  EXPECT_EQ(KDB_GetAccessMode(admin), 1);
+  KDB_SESSION two = KDB_StartSession(2);
+  ASSERT_NE(two, 0);
+  sessions_.push_back(two);
+  EXPECT_EQ(KDB_GetAccessMode(two), 2);
+  EXPECT_EQ(KDB_StartSession(3), 0);
+  EXPECT_EQ(KDB_GetAccessMode(12345), 0);
 }
 
 }  // namespace
