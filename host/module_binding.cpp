@@ -1,11 +1,13 @@
 /* module_binding.cpp - see module_binding.h. */
 #include "module_binding.h"
 
+#include "clinical_record.h"
+
 namespace {
 
-typedef long(WINAPI* ClMainFn)(HWND host, long patient, long date, void* services);
-typedef long(WINAPI* ClUpdateFn)(HWND host, long flag, long patient, long date);
-typedef long(WINAPI* ClDestroyFn)(HWND host);
+typedef decltype(&ClMain) ClMainFn;
+typedef decltype(&ClUpdate) ClUpdateFn;
+typedef decltype(&ClDestroy) ClDestroyFn;
 
 struct ModuleBinding {
   HMODULE module = nullptr;

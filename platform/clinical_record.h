@@ -1,6 +1,6 @@
 /*
 ** clinical_record.h - the entry points that ORVALLE.DLL, the clinical-record module, exports to
-** its host.
+** its host. The module defines them with these prototypes; the host binds them by name at run time.
 **
 ** All three are stdcall and exported undecorated by name (orvalle.def); every argument and result
 ** is a 32-bit value. Dates are module day numbers: days since 30 December 1899, 0 = no date.
