@@ -1,0 +1,160 @@
+/*
+** engine_sessions.cpp - the database, sessions, open files, lock commands and the last numbers (engine.h).
+*/
+#include "engine_state.h"
+
+namespace kdb {
+
+short InitDatabase(const char* dir) {
+  Library& lib = Lib();
+  if (!dir || !*dir) return KDB_ERR_ARGUMENT;
+  std::string d = TrimDirectory(dir);
+  if (!lib.dir.empty() && lstrcmpiA(lib.dir.c_str(), d.c_str()) == 0 && !lib.sessions.empty())
+    return 1;
+  if (!lib.sessions.empty()) return KDB_ERR_IN_USE;
+  std::vector<FileDef> files;
+  std::string path = AnsiToUtf8(d + "\\pellora.db");
+  int e = LoadSqliteDictionary(path, &files);
+  if (e) {
+    lib.dir.clear();
+    return short(e);
+  }
+  lib.dir = d;
+  lib.dbPath = path;
+  lib.lockPath = d + "\\pellora.lck";
+  lib.dict = Dictionary(std::move(files));
+  return 1;
+}
+
+const char* ReadyDirectory() { return Lib().dir.c_str(); }
+
+void ForgetDatabase() {
+  if (Lib().sessions.empty()) Lib().dir.clear();
+}
+
+KDB_SESSION StartSession(short mode) {
+  Library& lib = Lib();
+  if (lib.dir.empty() || (mode != 1 && mode != 2) || lib.sessions.size() >= kMaxSessions) return 0;
+  auto s = std::make_unique<Session>();
+  if (OpenSqliteStore(lib.dbPath, &s->store) || !s->lockFile.Open(lib.lockPath)) return 0;
+  int n = 0;
+  for (int tries = 0; tries < 0x7FFF && !n; ++tries) {
+    int c = lib.nextSession;
+    lib.nextSession = c >= 0x7FFF ? 1 : c + 1;
+    if (!lib.sessions.count(c)) n = c;
+  }
+  if (!n) return 0;
+  s->number = KDB_SESSION(n);
+  s->mode = mode;
+  lib.sessions.emplace(n, std::move(s));
+  return KDB_SESSION(n);
+}
+
+short EndSession(KDB_SESSION number) {
+  Session* s = FindSession(number);
+  if (!s) return 0;
+  EndSnapshot(*s);
+  for (auto& [n, f] : s->files) CloseFileState(*s, *f);
+  ReleaseAll(*s);
+  Lib().sessions.erase(number);
+  return 1;
+}
+
+short AccessMode(KDB_SESSION number) {
+  Session* s = FindSession(number);
+  return s ? s->mode : 0;
+}
+
+short LastResult(KDB_SESSION number) {
+  Session* s = FindSession(number);
+  return s ? s->lastResult : short(KDB_ERR_NO_SESSION);
+}
+short LastError(KDB_SESSION number) {
+  Session* s = FindSession(number);
+  return s ? s->lastError : short(KDB_ERR_NO_SESSION);
+}
+short LastFile(KDB_SESSION number) {
+  Session* s = FindSession(number);
+  return s ? s->lastFile : 0;
+}
+
+KDB_HANDLE OpenFile(KDB_SESSION number, short file, bool exclusive) {
+  Session* s = FindSession(number);
+  if (!s) return 0;
+  const FileDef* def = Lib().dict.FileForNumber(file);
+  if (!def) return s->Record(KDB_ERR_NO_FILE, file), 0;
+  int& opens = s->opens[def->number];
+  bool mine = opens > 0;
+  if (exclusive && mine) return s->Record(KDB_ERR_EXCLUSIVE, file), 0;
+  if (!mine && !s->lockFile.TryLock(OpenMarkOffset(def->number), exclusive)) {
+    s->opens.erase(def->number);
+    return s->Record(KDB_ERR_EXCLUSIVE, file), 0;
+  }
+  int id = NextFree(&s->nextFile, s->files);
+  if (!id) {
+    if (!mine) {
+      s->opens.erase(def->number);
+      s->lockFile.Unlock(OpenMarkOffset(def->number));
+    }
+    return s->Record(KDB_ERR_MEMORY, file), 0;
+  }
+  ++opens;
+  long handle = (long(number) << 16) | id;
+  auto f = std::make_unique<FileState>();
+  f->handle = handle;
+  f->session = s;
+  f->def = def;
+  f->exclusive = exclusive;
+  s->files.emplace(id, std::move(f));
+  s->Record(s->store->ReadOnly() ? KDB_ERR_READ_ONLY : 0, file);
+  return handle;
+}
+
+short CloseFile(KDB_HANDLE h) {
+  FileState* f = FindFile(h, 0);
+  if (!f) return 0;
+  Session& s = *f->session;
+  short number = short(f->def->number);
+  EndSnapshot(s);
+  CloseFileState(s, *f);
+  s.files.erase(int(h & 0xFFFF));
+  s.Record(0, number);
+  return 1;
+}
+
+short LockCommand(KDB_SESSION number, short command) {
+  Session* s = FindSession(number);
+  if (!s) return 0;
+  short state;
+  switch (command) {
+    case 0: state = 0; break;
+    case 2: case 3: case 4: case 5: case 11: state = command; break;
+    case 6: state = 2; break;
+    case 7: state = 4; break;
+    case 8: state = 3; break;
+    case 14: state = 11; break;
+    default: return s->Record(KDB_ERR_ARGUMENT, 0), 0;
+  }
+  if (command == 0) ReleaseAll(*s);
+  s->lockState = state;
+  s->Record(0, 0);
+  return 1;
+}
+
+short LockState(KDB_SESSION number) {
+  Session* s = FindSession(number);
+  return s ? s->lockState : -1;
+}
+
+
+void RecordFailure(long handleOrSession, bool isSession, short error) {
+  Session* s = FindSession(isSession ? handleOrSession : (handleOrSession >> 16) & 0x7FFF);
+  if (!s) return;
+  /* The call was cut short: leave no snapshot and no write transaction behind. */
+  EndSnapshot(*s);
+  s->store->Rollback();
+  s->Record(error, 0);
+}
+
+
+}  // namespace kdb

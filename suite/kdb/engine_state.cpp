@@ -1,0 +1,207 @@
+/* engine_state.cpp - see engine_state.h. */
+#include "engine_state.h"
+
+namespace kdb {
+
+Library& Lib() {
+  static Library lib;
+  return lib;
+}
+
+
+std::mutex& EngineMutex() {
+  static std::mutex m;
+  return m;
+}
+
+
+std::string AnsiToUtf8(const std::string& ansi) {
+  int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
+  std::wstring w(size_t(n > 0 ? n : 1), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, &w[0], n);
+  int m = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string u(size_t(m > 0 ? m : 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &u[0], m, nullptr, nullptr);
+  u.resize(std::strlen(u.c_str()));
+  return u;
+}
+
+std::string TrimDirectory(const char* dir) {
+  std::string d = dir;
+  while (d.size() > 1 && (d.back() == '\\' || d.back() == '/')) d.pop_back();
+  return d;
+}
+
+Session* FindSession(long number) {
+  auto& s = Lib().sessions;
+  auto it = s.find(int(number));
+  return it == s.end() ? nullptr : it->second.get();
+}
+
+/* The file of a handle; on failure records error 22 in the handle's session when it exists. */
+FileState* FindFile(long handle, short fileNumber) {
+  Session* s = FindSession((handle >> 16) & 0x7FFF);
+  if (!s) return nullptr;
+  auto it = s->files.find(int(handle & 0xFFFF));
+  if (it == s->files.end()) {
+    s->Record(KDB_ERR_BAD_HANDLE, fileNumber);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+SetState* FindSet(long set, Session** session) {
+  Session* s = FindSession((set >> 16) & 0x7FFF);
+  *session = s;
+  if (!s) return nullptr;
+  auto it = s->sets.find(int(set & 0xFFFF));
+  if (it == s->sets.end()) {
+    s->Record(KDB_ERR_BAD_HANDLE, 0);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
+
+bool Locking(short state) { return state == 2 || state == 3 || state == 4 || state == 11; }
+
+void Release(Session& s, uint64_t offset) {
+  auto it = s.locks.find(offset);
+  if (it == s.locks.end()) return;
+  s.lockFile.Unlock(offset);
+  s.locks.erase(it);
+}
+
+void ReleaseAll(Session& s) {
+  for (auto& [offset, h] : s.locks) s.lockFile.Unlock(offset);
+  s.locks.clear();
+  for (auto& [n, f] : s.files) f->oneLock = 0;
+}
+
+/* Ends the session's read snapshot: every live set cursor is closed, so the next read sees
+** every committed write. */
+void EndSnapshot(Session& s) {
+  if (!s.snapshotStart) return;
+  for (auto& [n, set] : s.sets) set->cursor.reset();
+  s.snapshotStart = 0;
+}
+
+/* After a write: no session of this process may go on reading from an older snapshot. */
+void EndAllSnapshots() {
+  for (auto& [n, s] : Lib().sessions) EndSnapshot(*s);
+}
+
+/* Takes the lock of a record that a search or set operation reads, as the lock state says.
+** `taken` tells whether the lock is new: the record may have changed before it was held. */
+int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken) {
+  *taken = false;
+  if (!Locking(s.lockState)) return 0;
+  uint64_t off = RecordLockOffset(f.def->number, recno);
+  if (!s.locks.count(off)) {
+    if (!s.lockFile.TryLock(off, true)) return KDB_ERR_LOCKED;
+    s.locks.emplace(off, f.handle);
+    *taken = true;
+  }
+  if (s.lockState == 4 || s.lockState == 11) {
+    if (f.oneLock && f.oneLock != off) Release(s, f.oneLock);
+    f.oneLock = off;
+  }
+  return 0;
+}
+
+/* Copies the fixed part of what a seek found to the caller and makes it the current record. */
+int MakeCurrent(Session& s, FileState& f, Found& found, void* record) {
+  bool taken;
+  if (int e = LockForRead(s, f, found.recno, &taken)) return e;
+  if (taken) {
+    /* Another session may have rewritten or deleted the record between the read and the lock:
+    ** what is returned under a lock is read while the lock is held, outside any snapshot. */
+    EndSnapshot(s);
+    if (int e = s.store->Read(*f.def, found.recno, &found.record)) {
+      Release(s, RecordLockOffset(f.def->number, found.recno));
+      return e;
+    }
+  }
+  size_t n = std::min(found.record.size(), size_t(f.def->fixedSize));
+  std::memcpy(record, found.record.data(), n);
+  if (n < size_t(f.def->fixedSize)) std::memset(static_cast<uint8_t*>(record) + n, 0, f.def->fixedSize - n);
+  f.image.swap(found.record);
+  f.recno = found.recno;
+  f.current = f.place = true;
+  return 0;
+}
+
+/* Length of the record image the caller passes: the fixed size, or for a variable-length file
+** the text up to and including its first zero byte, but at least the fixed part. So a length
+** not above the fixed size means the text ends inside the fixed part. -1 when too long. */
+int ImageLength(const FileDef& def, const uint8_t* record) {
+  if (!def.variable) return def.fixedSize;
+  const uint8_t* text = record + def.textOffset;
+  if (std::memchr(text, 0, size_t(def.fixedSize - def.textOffset))) return def.fixedSize;
+  int n = def.fixedSize;
+  while (record[n]) {
+    if (++n > kMaxRecord) return -1;
+  }
+  return n + 1;
+}
+
+void PutInt32(uint8_t* p, int64_t v) {
+  uint32_t u = uint32_t(v);
+  p[0] = uint8_t(u);
+  p[1] = uint8_t(u >> 8);
+  p[2] = uint8_t(u >> 16);
+  p[3] = uint8_t(u >> 24);
+}
+
+/* Marks the sets whose current member a write through `f` changed, so they go on from it. */
+void NoteOwnChange(Session& s, FileState& f, int64_t recno) {
+  for (auto& [n, set] : s.sets)
+    if (set->file == &f && set->anchorRecno == recno) set->ownChange = true;
+}
+
+/* A write needs the record's lock, or at least that no other session holds it. */
+int GuardWrite(Session& s, FileState& f, int64_t recno, bool* temporary) {
+  *temporary = false;
+  uint64_t off = RecordLockOffset(f.def->number, recno);
+  if (s.locks.count(off)) return 0;
+  if (!s.lockFile.TryLock(off, true)) return KDB_ERR_LOCKED;
+  *temporary = true;
+  return 0;
+}
+
+/* After a rewrite or delete: what happens to the record's lock in each lock state. */
+void AfterWrite(Session& s, FileState& f, int64_t recno, bool temporary) {
+  uint64_t off = RecordLockOffset(f.def->number, recno);
+  if (temporary) {
+    s.lockFile.Unlock(off);
+    return;
+  }
+  if (s.lockState == 2 || s.lockState == 11 || s.lockState == 0) {
+    Release(s, off);
+    if (f.oneLock == off) f.oneLock = 0;
+  }
+}
+
+void CloseFileState(Session& s, FileState& f) {
+  for (auto it = s.sets.begin(); it != s.sets.end();)
+    it = it->second->file == &f ? s.sets.erase(it) : std::next(it);
+  for (auto it = s.locks.begin(); it != s.locks.end();) {
+    if (it->second == f.handle) {
+      s.lockFile.Unlock(it->first);
+      it = s.locks.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  int number = f.def->number;
+  if (--s.opens[number] <= 0) {
+    s.opens.erase(number);
+    s.lockFile.Unlock(OpenMarkOffset(number));
+  }
+}
+
+const uint8_t* MaxKey() {
+  static const Bytes top(kMaxKey + 1, 0xFF);
+  return top.data();
+}
+}  // namespace kdb

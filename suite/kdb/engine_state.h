@@ -1,0 +1,143 @@
+/*
+** engine_state.h - the record engine's state and the helpers its parts share: the library's
+** sessions, their open files, sets and locks; finding them by handle; locking a record read;
+** making a record current; read snapshots. Private to PLRDB32.dll.
+**
+** Handles carry their session: a file handle or set is (session << 16 | number within the
+** session), so a call on a stale handle can still report error 22 to its session.
+*/
+#pragma once
+
+#include <windows.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "dictionary.h"
+#include "engine.h"
+#include "key_image.h"
+#include "lock_file.h"
+#include "storage.h"
+
+namespace kdb {
+
+constexpr int kMaxRecord = 1 << 20; /* longest variable-length record accepted */
+constexpr int kMaxSessions = 1024;
+/* Longest time a set walk goes on in one read snapshot: writes of other processes become
+** visible to a walk within this many milliseconds (writes in this process at once). */
+constexpr DWORD kSnapshotMs = 50;
+
+struct Session;
+struct FileState;
+
+struct SetState {
+  FileState* file;
+  const IndexDef* index;
+  Bytes lo, hi;         /* key-image bounds of the members: lo <= key < hi */
+  Bytes anchorKey;      /* the current member's entry */
+  int64_t anchorRecno;
+  bool ownChange = false; /* the anchor was rewritten or deleted through the set's own file */
+  std::unique_ptr<Cursor> cursor; /* a live walk from the anchor, in one read snapshot */
+  bool cursorForward = true;
+};
+
+struct FileState {
+  long handle;
+  Session* session;
+  const FileDef* def;
+  bool exclusive;
+  bool current = false; /* a current record (image, recno) */
+  bool place = false;   /* image/recno mark a place in the file (also after a delete) */
+  int64_t recno = 0;
+  Bytes image;          /* the current record as it was when it became current */
+  uint64_t oneLock = 0; /* lock states 4 and 11: the file's one lock, 0 = none */
+};
+
+struct Session {
+  KDB_SESSION number;
+  short mode;
+  std::unique_ptr<Store> store;
+  LockFile lockFile;
+  short lockState = 0;
+  short lastResult = 0, lastError = 0, lastFile = 0;
+  std::unordered_map<uint64_t, long> locks; /* lock offset -> handle that took it */
+  std::map<int, std::unique_ptr<FileState>> files;
+  std::map<int, std::unique_ptr<SetState>> sets;
+  std::map<int, int> opens;                 /* data file -> opens of this session */
+  int nextFile = 1, nextSet = 1;
+  Found found;                               /* reused seek result */
+  DWORD snapshotStart = 0;                   /* when the live cursors' snapshot began, 0 none */
+  Bytes scratch;                             /* reused record image */
+
+  short Record(short error, short file) {
+    lastResult = lastError = error;
+    lastFile = file;
+    return error;
+  }
+};
+
+struct Library {
+  std::string dir;       /* as given to KDB_InitDataBase, "" = not ready */
+  std::string dbPath;    /* UTF-8 path of pellora.db */
+  std::string lockPath;  /* ANSI path of pellora.lck */
+  Dictionary dict;
+  std::map<int, std::unique_ptr<Session>> sessions;
+  int nextSession = 1;
+};
+
+
+/* The library's one state. */
+Library& Lib();
+
+Session* FindSession(long number);
+/* The file of a handle; on failure records error 22 in the handle's session when it exists. */
+FileState* FindFile(long handle, short fileNumber);
+/* The set of a set handle (and its session, when it exists); records 22 when there is none. */
+SetState* FindSet(long set, Session** session);
+
+/* A free number 1 ... 65535 for a map keyed by number, going round from `counter`; 0 none. */
+inline int NextFree(int* counter, const auto& map) {
+  for (int tries = 0; tries < 0xFFFF; ++tries) {
+    int n = *counter;
+    *counter = n >= 0xFFFF ? 1 : n + 1;
+    if (!map.count(n)) return n;
+  }
+  return 0;
+}
+
+/* Whether a lock state locks the records read. */
+bool Locking(short state);
+/* Releases one lock of the session (when it holds it), or all of them. */
+void Release(Session& s, uint64_t offset);
+void ReleaseAll(Session& s);
+/* Ends the session's read snapshot: every live set cursor is closed, so the next read sees
+** every committed write. EndAllSnapshots does so for every session (after a write). */
+void EndSnapshot(Session& s);
+void EndAllSnapshots();
+/* Takes the lock of a record that a search or set operation reads, as the lock state says.
+** `taken` tells whether the lock is new: the record may have changed before it was held. */
+int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken);
+/* Copies the fixed part of what a seek found to the caller and makes it the current record
+** (locked as the lock state says, read again when the lock is new). */
+int MakeCurrent(Session& s, FileState& f, Found& found, void* record);
+/* Length of the record image the caller passes: the fixed size, or for a variable-length file
+** the text up to and including its first zero byte, but at least the fixed part. So a length
+** not above the fixed size means the text ends inside the fixed part. -1 when too long. */
+int ImageLength(const FileDef& def, const uint8_t* record);
+void PutInt32(uint8_t* p, int64_t v);
+/* Marks the sets whose current member a write through `f` changed, so they go on from it. */
+void NoteOwnChange(Session& s, FileState& f, int64_t recno);
+/* A write needs the record's lock, or at least that no other session holds it (42);
+** `temporary` tells that the lock was taken for the write only. */
+int GuardWrite(Session& s, FileState& f, int64_t recno, bool* temporary);
+/* After a rewrite or delete: what happens to the record's lock in each lock state. */
+void AfterWrite(Session& s, FileState& f, int64_t recno, bool temporary);
+/* Releases what an open file holds: its sets, its locks, its share of the open mark. */
+void CloseFileState(Session& s, FileState& f);
+/* A key image above every key of an index (kMaxKey + 1 bytes of 0xFF). */
+const uint8_t* MaxKey();
+
+}  // namespace kdb

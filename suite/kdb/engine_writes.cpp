@@ -1,0 +1,140 @@
+/*
+** engine_writes.cpp - adds, rewrites, deletes and unlocking the current record (engine.h).
+*/
+#include "engine_state.h"
+
+namespace kdb {
+
+/* Copies the caller's record image (its stored length, ImageLength) into `image`; 4 when there
+** is none or its text has no end. */
+static int TakeImage(const FileDef& def, const void* record, Bytes* image) {
+  if (!record) return KDB_ERR_ARGUMENT;
+  const uint8_t* rec = static_cast<const uint8_t*>(record);
+  int len = ImageLength(def, rec);
+  if (len < 0) return KDB_ERR_ARGUMENT;
+  image->assign(rec, rec + len);
+  return 0;
+}
+
+short AddRecord(KDB_HANDLE h, void* record) {
+  FileState* f = FindFile(h, 0);
+  if (!f) return 0;
+  Session& s = *f->session;
+  const FileDef& def = *f->def;
+  short number = short(def.number);
+  Bytes& image = s.scratch;
+  if (int e = TakeImage(def, record, &image)) return s.Record(short(e), number), 0;
+  if (s.store->ReadOnly()) return s.Record(KDB_ERR_READ_ONLY, number), 0;
+  int len = int(image.size());
+  int64_t recno = 0;
+  EndSnapshot(s);
+  int e = s.store->Begin();
+  if (!e) e = s.store->Insert(def, image.data(), len, &recno);
+  if (!e && def.recnoOffset >= 0) {
+    PutInt32(image.data() + def.recnoOffset, recno);
+    e = s.store->Update(def, recno, image.data(), len);
+  }
+  uint8_t k[kMaxKey];
+  for (size_t i = 0; !e && i < def.indexes.size(); ++i) {
+    const IndexDef& x = def.indexes[i];
+    KeyFromRecord(x, image.data(), k);
+    bool taken = false;
+    if (x.unique) e = s.store->KeyTaken(x, k, recno, &taken);
+    if (!e && taken) e = KDB_ERR_DUPLICATE;
+    if (!e) e = s.store->AddKey(x, k, recno);
+  }
+  if (!e) e = s.store->Commit();
+  else s.store->Rollback();
+  if (!e) {
+    EndAllSnapshots();
+    if (def.recnoOffset >= 0) PutInt32(static_cast<uint8_t*>(record) + def.recnoOffset, recno);
+    f->image.swap(image);
+    f->recno = recno;
+    f->current = f->place = true;
+  }
+  s.Record(short(e), number);
+  return e ? 0 : 1;
+}
+
+/* Rewrites (`image` given) or deletes the current record of `f` in one transaction: the record's
+** lock (or the absence of another session's), the stored record read back, its index entries
+** moved or removed, then the lock state's rule for the record's lock afterwards. */
+static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
+  const FileDef& def = *f.def;
+  if (!f.current) return KDB_ERR_NO_CURRENT;
+  if (s.store->ReadOnly()) return KDB_ERR_READ_ONLY;
+  int64_t recno = f.recno;
+  bool temporary;
+  if (int e = GuardWrite(s, f, recno, &temporary)) return e;
+  EndSnapshot(s);
+  int e = s.store->Begin();
+  Bytes& old = s.scratch;
+  if (!e) e = s.store->Read(def, recno, &old);
+  if (!e && int(old.size()) < def.fixedSize) e = KDB_ERR_DAMAGED;
+  uint8_t ok[kMaxKey], nk[kMaxKey];
+  for (size_t i = 0; !e && i < def.indexes.size(); ++i) {
+    const IndexDef& x = def.indexes[i];
+    KeyFromRecord(x, old.data(), ok);
+    if (!image) {
+      e = s.store->RemoveKey(x, ok, recno);
+      continue;
+    }
+    KeyFromRecord(x, image->data(), nk);
+    if (std::memcmp(ok, nk, size_t(KeyLength(x))) == 0) continue;
+    bool taken = false;
+    if (x.unique) e = s.store->KeyTaken(x, nk, recno, &taken);
+    if (!e && taken) e = KDB_ERR_DUPLICATE;
+    if (!e) e = s.store->RemoveKey(x, ok, recno);
+    if (!e) e = s.store->AddKey(x, nk, recno);
+  }
+  if (!e) e = image ? s.store->Update(def, recno, image->data(), int(image->size()))
+                    : s.store->Remove(def, recno);
+  if (!e) e = s.store->Commit();
+  else s.store->Rollback();
+  if (e) {
+    if (temporary) s.lockFile.Unlock(RecordLockOffset(def.number, recno));
+    return e;
+  }
+  EndAllSnapshots();
+  NoteOwnChange(s, f, recno);
+  if (image) f.image.swap(*image);
+  else f.current = false; /* the place stays, so NextRec/PrevRec go on from it */
+  AfterWrite(s, f, recno, temporary);
+  return 0;
+}
+
+short WriteRecord(KDB_HANDLE h, const void* record) {
+  FileState* f = FindFile(h, 0);
+  if (!f) return 0;
+  const FileDef& def = *f->def;
+  Bytes image;
+  int e = TakeImage(def, record, &image);
+  if (!e && def.recnoOffset >= 0 && f->current) PutInt32(image.data() + def.recnoOffset, f->recno);
+  if (!e) e = ChangeCurrent(*f->session, *f, &image);
+  f->session->Record(short(e), short(def.number));
+  return e ? 0 : 1;
+}
+
+short DeleteRecord(KDB_HANDLE h) {
+  FileState* f = FindFile(h, 0);
+  if (!f) return 0;
+  int e = ChangeCurrent(*f->session, *f, nullptr);
+  f->session->Record(short(e), short(f->def->number));
+  return e ? 0 : 1;
+}
+
+short UnlockCurrent(KDB_HANDLE h) {
+  FileState* f = FindFile(h, 0);
+  if (!f) return 0;
+  Session& s = *f->session;
+  short number = short(f->def->number);
+  if (!f->current) return s.Record(KDB_ERR_NO_CURRENT, number), 0;
+  uint64_t off = RecordLockOffset(number, f->recno);
+  Release(s, off);
+  if (f->oneLock == off) f->oneLock = 0;
+  s.Record(0, number);
+  return 1;
+}
+
+
+}  // namespace kdb
