@@ -1,95 +1,23 @@
 /*
-** storage_sqlite.cpp - the Store of storage.h on SQLite, and the creation and verification of
-** a practice database file.
+** storage_sqlite.cpp - the Store of storage.h on SQLite.
 **
-** Schema: table d<N> (recno INTEGER PRIMARY KEY AUTOINCREMENT, rec BLOB) per data file, so record
-** numbers are never reused; table x<N> (key BLOB, recno INTEGER, PRIMARY KEY (key, recno))
-** WITHOUT ROWID per index, ordered by key image and then record number (insertion order for
-** equal keys); kdb_files, kdb_indexes and kdb_segments hold the dictionary. PRAGMA application_id
-** marks a practice database, PRAGMA user_version its format. WAL journal, synchronous FULL, a
-** bounded busy wait. Statements are prepared once per connection and reused.
+** Schema (database_file.cpp makes it): table d<N> (recno INTEGER PRIMARY KEY AUTOINCREMENT,
+** rec BLOB) per data file, so record numbers are never reused; table x<N> (key BLOB, recno
+** INTEGER, PRIMARY KEY (key, recno)) WITHOUT ROWID per index, ordered by key image and then
+** record number (insertion order for equal keys). WAL journal, synchronous FULL, a bounded busy
+** wait. Statements are prepared once per connection and reused; cursors keep a pool of their own.
 */
 #include <windows.h>
-
-#include <sqlite3.h>
 
 #include <cstring>
 #include <unordered_map>
 
 #include "kdb.h"
+#include "sqlite_connection.h"
 #include "storage.h"
 
 namespace kdb {
 namespace {
-
-constexpr int kApplicationId = 0x504C5244; /* marks a practice database */
-constexpr int kFormatVersion = 1;
-constexpr int kBusyMs = 3000;             /* longest wait for another writer */
-
-int MapError(int rc) {
-  switch (rc & 0xFF) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE: return 0;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return KDB_ERR_BUSY;
-    case SQLITE_NOMEM:
-    case SQLITE_FULL: return KDB_ERR_MEMORY;
-    case SQLITE_READONLY: return KDB_ERR_READ_ONLY;
-    case SQLITE_CONSTRAINT: return KDB_ERR_DUPLICATE;
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM: return KDB_ERR_IO;
-    default: return KDB_ERR_DAMAGED; /* CORRUPT, NOTADB, SCHEMA, ERROR (a table missing) */
-  }
-}
-
-int Exec(sqlite3* db, const char* sql) { return MapError(sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
-
-int IntPragma(sqlite3* db, const char* sql, int* value) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_step(st);
-    *value = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-    if (rc == SQLITE_ROW) rc = SQLITE_OK;
-  }
-  sqlite3_finalize(st);
-  return MapError(rc);
-}
-
-std::wstring Wide(const std::string& utf8);
-
-/* Opens a connection; a database file marked read-only is opened for reading only. */
-int OpenConnection(const std::string& path, bool create, sqlite3** out) {
-  *out = nullptr;
-  DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-  bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
-              (create ? SQLITE_OPEN_CREATE : 0);
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_close(db);
-    return MapError(rc);
-  }
-  sqlite3_busy_timeout(db, kBusyMs);
-  sqlite3_extended_result_codes(db, 0);
-  *out = db;
-  return 0;
-}
-
-std::wstring Wide(const std::string& utf8) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-  std::wstring w(size_t(n > 0 ? n : 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], n);
-  return w;
-}
-
-bool FileExists(const std::string& utf8) {
-  DWORD a = GetFileAttributesW(Wide(utf8).c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 /* Operations of the statement cache, per data file or index. */
 enum Op : uint32_t {
@@ -423,82 +351,9 @@ int SqliteCursor::Next(Found* out) {
   return KDB_ERR_NOT_FOUND;
 }
 
-/* Checks the marks of a practice database: 90 foreign, 91 newer. */
-int CheckMarks(sqlite3* db) {
-  int app = 0, version = 0;
-  if (int e = IntPragma(db, "PRAGMA application_id", &app)) return e;
-  if (int e = IntPragma(db, "PRAGMA user_version", &version)) return e;
-  if (app != kApplicationId) return KDB_ERR_DAMAGED;
-  if (version > kFormatVersion) return KDB_ERR_NEWER;
-  if (version < 1) return KDB_ERR_DAMAGED;
-  return 0;
-}
-
-const char* kSchema =
-    "CREATE TABLE kdb_files (number INTEGER PRIMARY KEY, name TEXT NOT NULL,"
-    " fixed_size INTEGER NOT NULL, variable INTEGER NOT NULL, text_offset INTEGER NOT NULL,"
-    " recno_offset INTEGER NOT NULL);"
-    "CREATE TABLE kdb_indexes (number INTEGER PRIMARY KEY, file INTEGER NOT NULL,"
-    " name TEXT NOT NULL, is_unique INTEGER NOT NULL);"
-    "CREATE TABLE kdb_segments (idx INTEGER NOT NULL, seq INTEGER NOT NULL,"
-    " offset INTEGER NOT NULL, width INTEGER NOT NULL, type INTEGER NOT NULL,"
-    " PRIMARY KEY (idx, seq));";
-
-int Run(sqlite3* db, const std::string& sql) { return Exec(db, sql.c_str()); }
-
-int InsertDictionary(sqlite3* db, const std::vector<FileDef>& files) {
-  sqlite3_stmt *fs = nullptr, *xs = nullptr, *ss = nullptr;
-  int rc = sqlite3_prepare_v2(db, "INSERT INTO kdb_files VALUES (?,?,?,?,?,?)", -1, &fs, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_prepare_v2(db, "INSERT INTO kdb_indexes VALUES (?,?,?,?)", -1, &xs, nullptr);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_prepare_v2(db, "INSERT INTO kdb_segments VALUES (?,?,?,?,?)", -1, &ss, nullptr);
-  for (const FileDef& f : files) {
-    if (rc != SQLITE_OK) break;
-    sqlite3_bind_int(fs, 1, f.number);
-    sqlite3_bind_text(fs, 2, f.name, -1, SQLITE_STATIC);
-    sqlite3_bind_int(fs, 3, f.fixedSize);
-    sqlite3_bind_int(fs, 4, f.variable);
-    sqlite3_bind_int(fs, 5, f.textOffset);
-    sqlite3_bind_int(fs, 6, f.recnoOffset);
-    rc = sqlite3_step(fs) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
-    sqlite3_reset(fs);
-    std::string d = "d" + std::to_string(f.number);
-    if (rc == SQLITE_OK &&
-        Run(db, "CREATE TABLE " + d + " (recno INTEGER PRIMARY KEY AUTOINCREMENT, rec BLOB NOT NULL)"))
-      rc = SQLITE_ERROR;
-    for (const IndexDef& x : f.indexes) {
-      if (rc != SQLITE_OK) break;
-      sqlite3_bind_int(xs, 1, x.number);
-      sqlite3_bind_int(xs, 2, f.number);
-      sqlite3_bind_text(xs, 3, x.name, -1, SQLITE_STATIC);
-      sqlite3_bind_int(xs, 4, x.unique);
-      rc = sqlite3_step(xs) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
-      sqlite3_reset(xs);
-      for (size_t i = 0; rc == SQLITE_OK && i < x.segments.size(); ++i) {
-        sqlite3_bind_int(ss, 1, x.number);
-        sqlite3_bind_int(ss, 2, int(i));
-        sqlite3_bind_int(ss, 3, x.segments[i].offset);
-        sqlite3_bind_int(ss, 4, x.segments[i].width);
-        sqlite3_bind_int(ss, 5, x.segments[i].type);
-        rc = sqlite3_step(ss) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
-        sqlite3_reset(ss);
-      }
-      std::string t = "x" + std::to_string(x.number);
-      if (rc == SQLITE_OK &&
-          Run(db, "CREATE TABLE " + t +
-                      " (key BLOB NOT NULL, recno INTEGER NOT NULL, PRIMARY KEY (key, recno))"
-                      " WITHOUT ROWID"))
-        rc = SQLITE_ERROR;
-    }
-  }
-  sqlite3_finalize(fs);
-  sqlite3_finalize(xs);
-  sqlite3_finalize(ss);
-  return rc == SQLITE_OK ? 0 : KDB_ERR_IO;
-}
 
 }  // namespace
+
 
 int OpenSqliteStore(const std::string& path, std::unique_ptr<Store>* store) {
   if (!FileExists(path)) return KDB_ERR_NOT_FOUND;
@@ -512,82 +367,6 @@ int OpenSqliteStore(const std::string& path, std::unique_ptr<Store>* store) {
   }
   store->reset(new SqliteStore(db));
   return 0;
-}
-
-int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files) {
-  files->clear();
-  if (!FileExists(path)) return 2;
-  sqlite3* db = nullptr;
-  if (int e = OpenConnection(path, false, &db)) return e;
-  int e = CheckMarks(db);
-  sqlite3_stmt *fs = nullptr, *xs = nullptr, *ss = nullptr;
-  if (!e) {
-    int rc = sqlite3_prepare_v2(
-        db, "SELECT number, name, fixed_size, variable, text_offset, recno_offset FROM kdb_files"
-            " ORDER BY number", -1, &fs, nullptr);
-    if (rc == SQLITE_OK)
-      rc = sqlite3_prepare_v2(db, "SELECT number, name, is_unique FROM kdb_indexes WHERE file = ?"
-                                  " ORDER BY number", -1, &xs, nullptr);
-    if (rc == SQLITE_OK)
-      rc = sqlite3_prepare_v2(db, "SELECT offset, width, type FROM kdb_segments WHERE idx = ?"
-                                  " ORDER BY seq", -1, &ss, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(fs)) == SQLITE_ROW) {
-      rc = SQLITE_OK;
-      /* Names live as long as the process: the dictionary is loaded once per database. */
-      static std::vector<std::unique_ptr<std::string>> names;
-      auto keep = [&](const unsigned char* t) {
-        names.emplace_back(new std::string(t ? reinterpret_cast<const char*>(t) : ""));
-        return names.back()->c_str();
-      };
-      FileDef f{sqlite3_column_int(fs, 0), keep(sqlite3_column_text(fs, 1)),
-                sqlite3_column_int(fs, 2), sqlite3_column_int(fs, 3) != 0,
-                sqlite3_column_int(fs, 4), sqlite3_column_int(fs, 5), {}};
-      sqlite3_bind_int(xs, 1, f.number);
-      while (rc == SQLITE_OK && (rc = sqlite3_step(xs)) == SQLITE_ROW) {
-        rc = SQLITE_OK;
-        IndexDef x{sqlite3_column_int(xs, 0), keep(sqlite3_column_text(xs, 1)),
-                   sqlite3_column_int(xs, 2) != 0, {}};
-        sqlite3_bind_int(ss, 1, x.number);
-        while ((rc = sqlite3_step(ss)) == SQLITE_ROW)
-          x.segments.push_back({sqlite3_column_int(ss, 0), sqlite3_column_int(ss, 1),
-                                SegmentType(sqlite3_column_int(ss, 2))});
-        sqlite3_reset(ss);
-        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        f.indexes.push_back(std::move(x));
-      }
-      sqlite3_reset(xs);
-      rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-      files->push_back(std::move(f));
-    }
-    e = rc == SQLITE_DONE ? 0 : MapError(rc);
-    if (!e && (files->empty() || !ValidateDictionary(*files).empty())) e = KDB_ERR_DAMAGED;
-  }
-  sqlite3_finalize(fs);
-  sqlite3_finalize(xs);
-  sqlite3_finalize(ss);
-  sqlite3_close(db);
-  if (e) files->clear();
-  return e;
-}
-
-int CreateSqliteDatabase(const std::string& path, const std::vector<FileDef>& files) {
-  if (FileExists(path)) return KDB_ERR_EXISTS;
-  sqlite3* db = nullptr;
-  if (int e = OpenConnection(path, true, &db)) return e;
-  int e = Exec(db, "PRAGMA journal_mode = WAL");
-  if (!e) e = Exec(db, "PRAGMA synchronous = FULL");
-  if (!e) e = Exec(db, "BEGIN IMMEDIATE");
-  if (!e) e = Exec(db, kSchema);
-  if (!e) e = InsertDictionary(db, files);
-  if (!e) e = Run(db, "PRAGMA application_id = " + std::to_string(kApplicationId));
-  if (!e) e = Run(db, "PRAGMA user_version = " + std::to_string(kFormatVersion));
-  if (!e) e = Exec(db, "COMMIT");
-  sqlite3_close(db);
-  if (e) {
-    /* Leave no half-made database behind: a later create would refuse it. */
-    for (const char* tail : {"", "-wal", "-shm"}) DeleteFileW(Wide(path + tail).c_str());
-  }
-  return e;
 }
 
 }  // namespace kdb

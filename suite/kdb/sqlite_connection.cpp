@@ -1,0 +1,97 @@
+/* sqlite_connection.cpp - see sqlite_connection.h. */
+#include "sqlite_connection.h"
+
+#include <windows.h>
+
+#include "kdb.h"
+
+namespace kdb {
+namespace {
+
+constexpr int kApplicationId = 0x504C5244; /* marks a practice database */
+constexpr int kFormatVersion = 1;
+constexpr int kBusyMs = 3000;             /* longest wait for another writer */
+
+}  // namespace
+
+int MapError(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return 0;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return KDB_ERR_BUSY;
+    case SQLITE_NOMEM:
+    case SQLITE_FULL: return KDB_ERR_MEMORY;
+    case SQLITE_READONLY: return KDB_ERR_READ_ONLY;
+    case SQLITE_CONSTRAINT: return KDB_ERR_DUPLICATE;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM: return KDB_ERR_IO;
+    default: return KDB_ERR_DAMAGED; /* CORRUPT, NOTADB, SCHEMA, ERROR (a table missing) */
+  }
+}
+
+int Exec(sqlite3* db, const char* sql) { return MapError(sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
+
+int IntPragma(sqlite3* db, const char* sql, int* value) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(st);
+    *value = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    if (rc == SQLITE_ROW) rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  return MapError(rc);
+}
+
+int OpenConnection(const std::string& path, bool create, sqlite3** out) {
+  *out = nullptr;
+  DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
+              (create ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    return MapError(rc);
+  }
+  sqlite3_busy_timeout(db, kBusyMs);
+  sqlite3_extended_result_codes(db, 0);
+  *out = db;
+  return 0;
+}
+
+std::wstring Wide(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+  std::wstring w(size_t(n > 0 ? n : 1), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], n);
+  return w;
+}
+
+bool FileExists(const std::string& utf8) {
+  DWORD a = GetFileAttributesW(Wide(utf8).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+
+int CheckMarks(sqlite3* db) {
+  int app = 0, version = 0;
+  if (int e = IntPragma(db, "PRAGMA application_id", &app)) return e;
+  if (int e = IntPragma(db, "PRAGMA user_version", &version)) return e;
+  if (app != kApplicationId) return KDB_ERR_DAMAGED;
+  if (version > kFormatVersion) return KDB_ERR_NEWER;
+  if (version < 1) return KDB_ERR_DAMAGED;
+  return 0;
+}
+
+
+int WriteMarks(sqlite3* db) {
+  int e = Exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+  if (!e) e = Exec(db, ("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
+  return e;
+}
+
+}  // namespace kdb

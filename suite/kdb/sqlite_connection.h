@@ -1,0 +1,31 @@
+/*
+** sqlite_connection.h - what the SQLite store and the database-file code share: opening a
+** connection to a practice database file, SQLite result codes as library error numbers, and
+** the marks (application id, format version) that tell a practice database.
+*/
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace kdb {
+
+/* SQLite's result code as the library's error number (0 for OK, ROW and DONE). */
+int MapError(int rc);
+/* Runs SQL without results; the library's error number. */
+int Exec(sqlite3* db, const char* sql);
+/* The integer result of a one-value statement (a PRAGMA). */
+int IntPragma(sqlite3* db, const char* sql, int* value);
+/* A UTF-8 path as the system's wide text. */
+std::wstring Wide(const std::string& utf8);
+bool FileExists(const std::string& utf8);
+/* Opens a connection with the bounded busy wait; a database file marked read-only is opened
+** for reading only. `create` makes the file when it is missing. */
+int OpenConnection(const std::string& path, bool create, sqlite3** out);
+/* Checks the marks of a practice database: 0 ours, 90 foreign, 91 newer. */
+int CheckMarks(sqlite3* db);
+/* Writes the marks into a new database. */
+int WriteMarks(sqlite3* db);
+
+}  // namespace kdb
