@@ -38,8 +38,10 @@ std::string CursorSql(uint32_t op, int file, int index) {
 
 std::string Sql(Op op, int file, int index) {
   std::string d = "d" + std::to_string(file), x = "x" + std::to_string(index);
-  std::string rec = "(SELECT rec FROM " + d + " WHERE recno = e.recno)";
-  std::string pick = "SELECT e.key, e.recno, " + rec + " FROM " + x + " AS e WHERE ";
+  /* LEFT JOIN keeps the index as the outer loop (its order is the walk's) and gives NULL for an
+  ** entry whose record is missing, which the caller reports as damage. */
+  std::string pick = "SELECT e.key, e.recno, r.rec FROM " + x + " AS e LEFT JOIN " + d +
+                     " AS r ON r.recno = e.recno WHERE ";
   std::string asc = " ORDER BY e.key, e.recno LIMIT 1";
   std::string desc = " ORDER BY e.key DESC, e.recno DESC LIMIT 1";
   std::string anchor = " AND EXISTS (SELECT 1 FROM " + x + " WHERE key = ?1 AND recno = ?2)";
