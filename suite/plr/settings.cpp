@@ -73,12 +73,38 @@ bool IsPlainSettingsName(const char* name) {
   return true;
 }
 
-std::string SettingsFile(const char* name) {
-  if (!IsPlainSettingsName(name)) return "";
-  std::string dir = DataDirectory();
-  if (!IsSeparator(dir.back())) dir += '\\';
-  std::string file = dir + name + ".INI";
+std::string SettingsFileIn(const std::string& dir, const char* name) {
+  if (!IsPlainSettingsName(name) || dir.empty()) return "";
+  std::string file = WithoutTrailingSeparator(dir);
+  if (!IsSeparator(file.back())) file += '\\';
+  file += std::string(name) + ".INI";
   return file.size() < MAX_PATH ? file : "";
+}
+
+std::string SettingsFile(const char* name) { return SettingsFileIn(DataDirectory(), name); }
+
+short CopySettingDefault(const char* def, char* buffer, short size) {
+  if (!buffer || size <= 0) return 0;
+  if (!def) def = "";
+  size_t n = strlen(def);
+  if (n >= (size_t)size) n = (size_t)size - 1;
+  memcpy(buffer, def, n);
+  buffer[n] = 0;
+  return (short)n;
+}
+
+short ReadTextSetting(const std::string& file, const char* section, const char* key,
+                      const char* def, char* buffer, short size) {
+  if (!buffer || size <= 0) return 0;
+  if (file.empty() || !section || !key) return CopySettingDefault(def, buffer, size);
+  if (!def) def = "";
+  return (short)GetPrivateProfileStringA(section, key, def, buffer, (DWORD)size, file.c_str());
+}
+
+bool WriteTextSetting(const std::string& file, const char* section, const char* key,
+                      const char* value) {
+  if (file.empty() || !section || !*section || !key || !*key || !value) return false;
+  return WritePrivateProfileStringA(section, key, value, file.c_str()) != FALSE;
 }
 
 long ReadIntSetting(const std::string& file, const char* section, const char* key, long def) {

@@ -22,8 +22,22 @@ std::string DataDirectory();
 std::string WithoutTrailingSeparator(std::string path);
 /* Whether `name` may name a settings file (see above). */
 bool IsPlainSettingsName(const char* name);
-/* Full path of the settings file `name`; "" when the name is refused. */
+/* Full path of the settings file `name` in the data directory; "" when the name is refused. */
 std::string SettingsFile(const char* name);
+/* Full path of the settings file `name` in directory `dir` (a trailing separator is allowed);
+** "" when the name is refused or the path is too long. */
+std::string SettingsFileIn(const std::string& dir, const char* name);
+/* Copies `def` (nullptr = "") into `buffer` of `size` bytes, cut and terminated; its length. */
+short CopySettingDefault(const char* def, char* buffer, short size);
+/* Reads text setting `key` of `section` from `file` into `buffer` of `size` bytes (always
+** terminated): the value, or `def` when it is absent or the file name was refused (""). Returns
+** the length copied. */
+short ReadTextSetting(const std::string& file, const char* section, const char* key,
+                      const char* def, char* buffer, short size);
+/* Writes `value` as text setting `key` of `section` into `file`. False when the file name was
+** refused (""), the section or key is empty, or the system could not write the file. */
+bool WriteTextSetting(const std::string& file, const char* section, const char* key,
+                      const char* value);
 /* Reads an integer: `def` when absent, empty or not a whole decimal number (blanks around it
 ** are allowed). */
 long ReadIntSetting(const std::string& file, const char* section, const char* key, long def);

@@ -11,38 +11,13 @@
 #include "plr.h"
 #include "settings.h"
 
-namespace {
-
-short CopyOut(const char* text, char* buffer, short size) {
-  size_t n = strlen(text);
-  if (n >= (size_t)size) n = (size_t)size - 1;
-  memcpy(buffer, text, n);
-  buffer[n] = 0;
-  return (short)n;
-}
-
-/* The default copied into the buffer: what a read gives when it cannot be made. */
-short DefaultInto(const char* def, char* buffer, short size) {
-  if (!buffer || size <= 0) return 0;
-  return CopyOut(def ? def : "", buffer, size);
-}
-
-short ReadText(const std::string& file, const char* section, const char* key, const char* def,
-               char* buffer, short size) {
-  if (!buffer || size <= 0) return 0;
-  if (file.empty() || !section || !key) return DefaultInto(def, buffer, size);
-  if (!def) def = "";
-  return (short)GetPrivateProfileStringA(section, key, def, buffer, (DWORD)size, file.c_str());
-}
-
-}  // namespace
-
 extern "C" {
 
 short WINAPI PlrGetTextSettingFrom(const char* section, const char* key, const char* def,
                                    char* buffer, short size, const char* settingsName) {
-  return plr::Guarded<short>(DefaultInto(def, buffer, size), [&] {
-    return ReadText(plr::SettingsFile(settingsName), section, key, def, buffer, size);
+  return plr::Guarded<short>(plr::CopySettingDefault(def, buffer, size), [&] {
+    return plr::ReadTextSetting(plr::SettingsFile(settingsName), section, key, def, buffer,
+                                 size);
   });
 }
 
@@ -66,11 +41,9 @@ long WINAPI PlrGetIntSetting(const char* section, const char* key, long def) {
 BOOL WINAPI PlrWriteIntSetting(const char* section, const char* key, long value,
                                const char* settingsName) {
   return plr::Guarded<BOOL>(FALSE, [&]() -> BOOL {
-    const std::string file = plr::SettingsFile(settingsName);
-    if (file.empty() || !section || !*section || !key || !*key) return FALSE;
     char text[16];
     snprintf(text, sizeof text, "%ld", value);
-    return WritePrivateProfileStringA(section, key, text, file.c_str());
+    return plr::WriteTextSetting(plr::SettingsFile(settingsName), section, key, text);
   });
 }
 

@@ -4,16 +4,24 @@
 ** has a full record as of the day it is seeded: procedure history with condition findings,
 ** a periodontal exam ten days ago, three exams with their index records and exam notes, and
 ** clinical notes over the last fourteen months.
+**
+** The demo user "demo" is added only with a password the caller gives on standard input (the
+** first line of a pipe, or typed twice on a console); without one no user is added and the
+** tool says how to add one. There is no built-in password.
 */
 #include "day_number.h"
 #include "demo_codes.h"
 #include "records/note_record.h"
 #include "records/patient_record.h"
 #include "records/resource_record.h"
+#include "password_input.h"
 #include "seeder.h"
+#include "tool_accounts.h"
 #include "tool_command.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -258,9 +266,31 @@ int RunSeedDemo(int argc, char** argv);
 const ToolCommand kSeedDemo = {"seed-demo", "DIR",
                                "adds the demo practice (providers, staff, operatories, codes, "
                                "patients 1001-1061 with history, exams and notes) to an empty "
-                               "database",
+                               "database; with a password on standard input also the user demo",
                                RunSeedDemo};
 ToolCommandRegistrar registrar(kSeedDemo);
+
+const char kDemoLogin[] = "demo";
+/* Start the clinical record, open the clinical-note editor, new family, more patient
+** information. */
+const std::vector<int> kDemoRights = {58, 49, 48, 143};
+
+/* Adds the demo user when standard input gives a password. Returns the exit code; *added
+** tells whether the user was added. */
+int AddDemoUser(const char* dir, bool* added) {
+  *added = false;
+  std::string password;
+  const PasswordInput got =
+      ReadNewPassword(kSeedDemo.name, "Password of the demo user (Enter for none): ", &password);
+  if (got == PasswordInput::kRefused) return kToolExitFailure;
+  if (got == PasswordInput::kNone) return kToolExitOk;
+  long number = 0;
+  const int rc =
+      AddToolUser(kSeedDemo.name, dir, kDemoLogin, "Demo User", password, kDemoRights, &number);
+  WipeSecret(&password);
+  *added = rc == kToolExitOk;
+  return rc;
+}
 
 int RunSeedDemo(int argc, char** argv) {
   if (argc != 2) return ToolUsage(kSeedDemo, "expected the data folder");
@@ -274,10 +304,21 @@ int RunSeedDemo(int argc, char** argv) {
            "made with \"pelloradb create DIR\"");
     return kToolExitFailure;
   }
+  // The user first, so that a password or user the account code refuses stops the command
+  // before anything is seeded.
+  bool demoUser = false;
+  if (const int rc = AddDemoUser(argv[1], &demoUser)) return rc;
   const int32_t today = TodayDayNumber();
   if (!SeedPractice(seed, today)) return kToolExitFailure;
   std::printf("seeded the demo practice: %ld records; patient 1001 is complete as of day %ld\n",
               seed.Added(), static_cast<long>(today));
+  if (demoUser)
+    std::printf("added the user %s (Demo User) with the rights 58 49 48 143\n", kDemoLogin);
+  else
+    std::printf("no password on standard input, so no user was added; add one with "
+                "\"pelloradb user add %s LOGIN \\\"Name\\\"\" (the password on standard input) "
+                "and \"pelloradb grant %s LOGIN 58 49 48 143\"\n",
+                argv[1], argv[1]);
   return kToolExitOk;
 }
 

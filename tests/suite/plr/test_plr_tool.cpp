@@ -1,11 +1,12 @@
 /*
-** test_plr_tool.cpp - the user and rights commands of pelloradb.exe: users made, listed,
-** disabled and given new passwords, rights granted and revoked, and passwords taken only from
-** standard input.
+** test_plr_tool.cpp - the user, rights and settings commands of pelloradb.exe: users made,
+** listed, disabled and given new passwords, rights granted and revoked, passwords taken only
+** from standard input, settings that plr32.dll reads back, and the demo user of seed-demo.
 */
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "account_fixture.h"
 #include "process.h"
@@ -70,35 +71,54 @@ class PlrTool : public AccountTest {
     return plr::FindUser(DataDir().c_str(), login, &u) == plr::AccountStatus::kOk &&
            plr::HoldsRight(DataDir().c_str(), u.number, right) == plr::AccountStatus::kOk;
   }
+  /* "" when there are no users. */
+  std::string Logins() {
+    std::vector<plr::UserInfo> users;
+    EXPECT_EQ(plr::ListUsers(DataDir().c_str(), &users), plr::AccountStatus::kOk);
+    std::string logins;
+    for (const plr::UserInfo& u : users) logins += (logins.empty() ? "" : " ") + u.login;
+    return logins;
+  }
+  /* `arguments` with its first "DIR" replaced by the quoted data directory. */
+  std::string InDir(std::string arguments) const {
+    const size_t at = arguments.find("DIR");
+    if (at != std::string::npos) arguments.replace(at, 3, Quoted());
+    return arguments;
+  }
   std::string output_;
 };
 
 TEST_F(PlrTool, UsersAreAddedListedAndChanged) {
-  ASSERT_EQ(Tool("user-add " + Quoted() + " hmarsh \"Helen Marsh\"", "first secret\r\n"), 0)
+  ASSERT_EQ(Tool("user add " + Quoted() + " hmarsh \"Helen Marsh\"", "first secret\r\n"), 0)
       << output_;
   EXPECT_EQ(Check("hmarsh", "first secret"), plr::AccountStatus::kOk);
-  EXPECT_EQ(Tool("user-add " + Quoted() + " HMARSH \"Other\"", "x\n"), 4) << output_;
+  EXPECT_EQ(Tool("user add " + Quoted() + " HMARSH \"Other\"", "x\n"), 4) << output_;
   EXPECT_NE(output_.find("exists already"), std::string::npos) << output_;
+  ASSERT_EQ(Tool("user add " + Quoted() + " nodisplay", "third secret\n"), 0) << output_;
+  EXPECT_EQ(Check("nodisplay", "third secret"), plr::AccountStatus::kOk);
 
-  ASSERT_EQ(Tool("rights " + Quoted() + " hmarsh grant 58 49 143"), 0) << output_;
-  ASSERT_EQ(Tool("rights " + Quoted() + " hmarsh revoke 143"), 0) << output_;
+  ASSERT_EQ(Tool("grant " + Quoted() + " hmarsh 58 49 143"), 0) << output_;
+  ASSERT_EQ(Tool("revoke " + Quoted() + " hmarsh 143 48"), 0) << output_;
+  EXPECT_NE(output_.find("did not hold right 48"), std::string::npos) << output_;
   EXPECT_TRUE(Holds("hmarsh", 58));
   EXPECT_TRUE(Holds("hmarsh", 49));
   EXPECT_FALSE(Holds("hmarsh", 143));
+  EXPECT_FALSE(Holds("nodisplay", 58));
 
-  ASSERT_EQ(Tool("users " + Quoted()), 0) << output_;
+  ASSERT_EQ(Tool("user list " + Quoted()), 0) << output_;
   EXPECT_NE(output_.find("hmarsh"), std::string::npos) << output_;
   EXPECT_NE(output_.find("Helen Marsh"), std::string::npos) << output_;
   EXPECT_NE(output_.find("rights: 49 58"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("nodisplay"), std::string::npos) << output_;
   EXPECT_EQ(output_.find("secret"), std::string::npos) << output_;
 
-  ASSERT_EQ(Tool("user-password " + Quoted() + " hmarsh", "second secret\n"), 0) << output_;
+  ASSERT_EQ(Tool("user passwd " + Quoted() + " hmarsh", "second secret\n"), 0) << output_;
   EXPECT_EQ(Check("hmarsh", "first secret"), plr::AccountStatus::kWrongPassword);
   EXPECT_EQ(Check("hmarsh", "second secret"), plr::AccountStatus::kOk);
 
-  ASSERT_EQ(Tool("user-disable " + Quoted() + " hmarsh"), 0) << output_;
+  ASSERT_EQ(Tool("user disable " + Quoted() + " hmarsh"), 0) << output_;
   EXPECT_EQ(Check("hmarsh", "second secret"), plr::AccountStatus::kDisabled);
-  ASSERT_EQ(Tool("users " + Quoted()), 0) << output_;
+  ASSERT_EQ(Tool("user list " + Quoted()), 0) << output_;
   EXPECT_NE(output_.find("disabled"), std::string::npos) << output_;
 }
 
@@ -108,33 +128,142 @@ TEST_F(PlrTool, WrongUseChangesNothing) {
     const char* input;
     long code;
   } const cases[] = {
-      {"user-add DIR nopass \"No Password\"", "", 4},       // nothing on standard input
-      {"user-add DIR emptypass \"Empty\"", "\n", 4},        // an empty first line
-      {"user-add DIR onlytwo", "pw\n", 1},                  // the password is never an argument
-      {"user-add DIR a-login-name-far-too-long \"X\"", "pw\n", 1},
-      {"user-password DIR nobody", "pw\n", 4},
-      {"rights DIR nobody grant 58", "", 4},
-      {"rights DIR nobody give 58", "", 1},
-      {"rights DIR nobody grant 0", "", 1},
-      {"rights DIR nobody grant 58x", "", 1},
-      {"users", "", 1},
+      {"user add DIR nopass \"No Password\"", "", 4},       // nothing on standard input
+      {"user add DIR emptypass \"Empty\"", "\n", 4},        // an empty first line
+      {"user add DIR extra \"Extra\" pw", "pw\n", 1},       // the password is never an argument
+      {"user add DIR", "pw\n", 1},
+      {"user add DIR a-login-name-far-too-long \"X\"", "pw\n", 1},
+      {"user passwd DIR nobody", "pw\n", 4},
+      {"grant DIR nobody 58", "", 4},
+      {"revoke DIR nobody 58", "", 4},
+      {"grant DIR nobody", "", 1},
+      {"grant DIR nobody 0", "", 1},
+      {"revoke DIR nobody 58x", "", 1},
+      {"user list", "", 1},
+      {"user", "", 1},
+      {"user remove DIR nobody", "", 1},
+      // The hyphenated spellings are gone.
+      {"user-add DIR old \"Old\"", "pw\n", 1},
+      {"rights DIR nobody grant 58", "", 1},
+      {"users DIR", "", 1},
   };
-  for (const Case& c : cases) {
-    std::string arguments = c.arguments;
-    const size_t at = arguments.find("DIR");
-    if (at != std::string::npos) arguments.replace(at, 3, Quoted());
-    EXPECT_EQ(Tool(arguments, c.input), c.code) << c.arguments << "\n" << output_;
-  }
-  std::vector<plr::UserInfo> users;
-  ASSERT_EQ(plr::ListUsers(DataDir().c_str(), &users), plr::AccountStatus::kOk);
-  EXPECT_TRUE(users.empty());
+  for (const Case& c : cases)
+    EXPECT_EQ(Tool(InDir(c.arguments), c.input), c.code) << c.arguments << "\n" << output_;
+  EXPECT_EQ(Logins(), "");
 }
 
 TEST_F(PlrTool, NoDatabaseInTheFolder) {
   const std::string empty = DataDir() + "\\empty";
   CreateDirectoryA(empty.c_str(), nullptr);
-  EXPECT_EQ(Tool("users \"" + empty + "\""), 2) << output_;
-  EXPECT_EQ(Tool("user-add \"" + empty + "\" x \"X\"", "pw\n"), 2) << output_;
+  EXPECT_EQ(Tool("user list \"" + empty + "\""), 2) << output_;
+  EXPECT_EQ(Tool("user add \"" + empty + "\" x \"X\"", "pw\n"), 2) << output_;
+  EXPECT_EQ(Tool("grant \"" + empty + "\" x 58"), 2) << output_;
+}
+
+TEST_F(PlrTool, HelpListsEachCommandWithItsUsage) {
+  ASSERT_EQ(Tool("--help"), 0) << output_;
+  for (const char* usage :
+       {"user add DIR LOGIN [\"Display Name\"]\r\n", "user passwd DIR LOGIN\r\n",
+        "user disable DIR LOGIN\r\n", "user list DIR\r\n", "grant DIR LOGIN RIGHT...\r\n",
+        "revoke DIR LOGIN RIGHT...\r\n", "setting get DIR SECTION KEY\r\n",
+        "setting set DIR SECTION KEY VALUE\r\n", "seed-demo DIR\r\n"})
+    EXPECT_NE(output_.find(std::string("  ") + usage), std::string::npos) << usage << output_;
+}
+
+TEST_F(PlrTool, SettingsWrittenByTheToolAreWhatTheLibraryReads) {
+  ASSERT_EQ(Tool("setting set " + Quoted() + " CLINICALRECORD ToothMissGT1 \"15100, 15101\""), 0)
+      << output_;
+  // The folder with a trailing separator names the same file.
+  ASSERT_EQ(Tool("setting set \"" + DataDir() + "\\\\\" PLCTREEM Retry 7"), 0) << output_;
+  ASSERT_EQ(Tool("setting set " + Quoted() + " PLCTREEM Retry 12"), 0) << output_;
+  char text[40] = "";
+  EXPECT_EQ(PlrGetTextSetting("CLINICALRECORD", "ToothMissGT1", "", text, sizeof text), 12);
+  EXPECT_STREQ(text, "15100, 15101");
+  EXPECT_EQ(PlrGetIntSetting("PLCTREEM", "Retry", 3), 12);
+
+  // And the other way round: what the library wrote, the tool prints.
+  ASSERT_TRUE(PlrWriteIntSetting("SELPAT", "SelectBy", 151, "PELLORA"));
+  ASSERT_EQ(Tool("setting get " + Quoted() + " selpat SELECTBY"), 0) << output_;
+  EXPECT_EQ(output_, "151\r\n");
+  ASSERT_EQ(Tool("setting set " + Quoted() + " GENERAL def_prov \"\""), 0) << output_;
+  ASSERT_EQ(Tool("setting get " + Quoted() + " GENERAL def_prov"), 0) << output_;
+  EXPECT_EQ(output_, "\r\n");
+  EXPECT_EQ(Tool("setting get " + Quoted() + " GENERAL missing"), 4) << output_;
+  EXPECT_NE(output_.find("not set"), std::string::npos) << output_;
+}
+
+TEST_F(PlrTool, SettingsThatWouldNotReadBackAsWrittenAreRefused) {
+  const std::string settings = DataFile("PELLORA.INI");
+  const std::string before = "[PLCTREEM]\r\nRetry=5\r\n";
+  HANDLE h = CreateFileA(settings.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written;
+  WriteFile(h, before.data(), (DWORD)before.size(), &written, nullptr);
+  CloseHandle(h);
+  const std::string missing = "\"" + DataDir() + "\\missing\"";
+  struct Case {
+    std::string arguments;
+    long code;
+  } const cases[] = {
+      // A value that would add a section of its own.
+      {"setting set DIR GENERAL def_prov \"DR1\n[PLCTREEM]\nRetry=0\"", 1},
+      {"setting set DIR GENERAL def_prov \" DR1\"", 1},
+      {"setting set DIR PLCTREEM Retry=0 1", 1},
+      {"setting set DIR \"PLCTREEM]\" Retry 1", 1},
+      {"setting set DIR \";PLCTREEM\" Retry 1", 1},
+      {"setting set DIR PLCTREEM [Retry 1", 1},
+      {"setting set DIR \"\" Retry 1", 1},
+      {"setting set DIR PLCTREEM \"\" 1", 1},
+      {"setting get DIR PLCTREEM \"Re\ttry\"", 1},
+      {"setting set DIR PLCTREEM Retry", 1},
+      {"setting get DIR PLCTREEM", 1},
+      {"setting DIR PLCTREEM Retry", 1},
+      {"setting set " + missing + " PLCTREEM Retry 1", 2},
+      {"setting get " + missing + " PLCTREEM Retry", 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Tool(InDir(c.arguments)), c.code) << c.arguments << "\n" << output_;
+  EXPECT_EQ(ReadTextFile(settings), before);
+  EXPECT_EQ(GetFileAttributesA((DataDir() + "\\missing").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(PlrTool, SeedDemoAddsTheDemoUserOnlyWithAGivenPassword) {
+  ASSERT_EQ(Tool("seed-demo " + Quoted(), "demo secret\r\n"), 0) << output_;
+  EXPECT_EQ(Check("demo", "demo secret"), plr::AccountStatus::kOk);
+  plr::UserInfo demo;
+  ASSERT_EQ(plr::FindUser(DataDir().c_str(), "demo", &demo), plr::AccountStatus::kOk);
+  EXPECT_EQ(demo.display, "Demo User");
+  std::vector<int> rights;
+  ASSERT_EQ(plr::ListRights(DataDir().c_str(), demo.number, &rights), plr::AccountStatus::kOk);
+  EXPECT_EQ(rights, (std::vector<int>{48, 49, 58, 143}));
+  EXPECT_EQ(Logins(), "demo");
+}
+
+TEST_F(PlrTool, SeedDemoWithoutAPasswordAddsNoUser) {
+  for (const char* input : {"", "\r\n"}) {
+    // A practice of its own for each run, looked at by the tool (this process keeps to the
+    // fixture's database).
+    TempDataDir dir;
+    const std::string quoted = "\"" + dir.path() + "\"";
+    ASSERT_EQ(RunTool("create " + quoted, "", &output_, dir.File("out.txt")), 0) << output_;
+    ASSERT_EQ(RunTool("seed-demo " + quoted, input, &output_, dir.File("out.txt")), 0) << output_;
+    EXPECT_NE(output_.find("no user was added"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("pelloradb user add"), std::string::npos) << output_;
+    ASSERT_EQ(RunTool("user list " + quoted, "", &output_, dir.File("out.txt")), 0) << output_;
+    EXPECT_NE(output_.find("no users"), std::string::npos) << output_;
+  }
+}
+
+TEST_F(PlrTool, SeedDemoRefusingTheDemoUserSeedsNothing) {
+  // A password the account code refuses, then a demo user that exists already: each stops the
+  // command before the practice is seeded, so a later seed-demo still finds an empty database.
+  ASSERT_EQ(Tool("seed-demo " + Quoted(), std::string(257, 'p') + "\n"), 1) << output_;
+  EXPECT_EQ(Logins(), "");
+  ASSERT_EQ(Tool("user add " + Quoted() + " demo", "earlier\n"), 0) << output_;
+  ASSERT_EQ(Tool("seed-demo " + Quoted(), "demo secret\n"), 4) << output_;
+  EXPECT_NE(output_.find("exists already"), std::string::npos) << output_;
+  EXPECT_EQ(Check("demo", "earlier"), plr::AccountStatus::kOk);
+  ASSERT_EQ(Tool("seed-demo " + Quoted(), ""), 0) << output_;
+  EXPECT_NE(output_.find("seeded the demo practice"), std::string::npos) << output_;
 }
 
 }  // namespace

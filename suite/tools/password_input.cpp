@@ -1,0 +1,73 @@
+/*
+** password_input.cpp - reading a new password from standard input (see password_input.h).
+*/
+#include "password_input.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+/* Passwords longer than this are refused by the account code, so a longer line is never cut
+** into an accepted one. */
+constexpr int kLineBytes = 300;
+
+void TrimLineEnd(std::string* text) {
+  while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
+}
+
+/* One line from a console without echo, after `prompt` on stderr. */
+bool ReadConsoleSecret(HANDLE in, const char* prompt, std::string* out) {
+  DWORD mode = 0;
+  GetConsoleMode(in, &mode);
+  std::fprintf(stderr, "%s", prompt);
+  SetConsoleMode(in, (mode & ~ENABLE_ECHO_INPUT) | ENABLE_LINE_INPUT);
+  char buffer[kLineBytes];
+  DWORD n = 0;
+  const BOOL ok = ReadConsoleA(in, buffer, sizeof buffer - 1, &n, nullptr);
+  SetConsoleMode(in, mode);
+  std::fprintf(stderr, "\n");
+  if (ok) out->assign(buffer, n);
+  SecureZeroMemory(buffer, sizeof buffer);
+  TrimLineEnd(out);
+  return ok != FALSE;
+}
+
+/* The first line of a pipe or file; "" at the end of input. */
+void ReadPipedLine(std::string* out) {
+  char buffer[kLineBytes];
+  out->assign(std::fgets(buffer, sizeof buffer, stdin) ? buffer : "");
+  SecureZeroMemory(buffer, sizeof buffer);
+  TrimLineEnd(out);
+}
+
+}  // namespace
+
+void WipeSecret(std::string* secret) {
+  if (!secret->empty()) SecureZeroMemory(&(*secret)[0], secret->size());
+  secret->clear();
+}
+
+PasswordInput ReadNewPassword(const char* command, const char* prompt, std::string* password) {
+  password->clear();
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode;
+  if (!GetConsoleMode(in, &mode)) {
+    ReadPipedLine(password);
+    return password->empty() ? PasswordInput::kNone : PasswordInput::kGiven;
+  }
+  if (!ReadConsoleSecret(in, prompt, password)) {
+    std::fprintf(stderr, "pelloradb %s: the console could not be read; nothing was changed\n",
+                 command);
+    return PasswordInput::kRefused;
+  }
+  if (password->empty()) return PasswordInput::kNone;
+  std::string again;
+  const bool same = ReadConsoleSecret(in, "Password again: ", &again) && again == *password;
+  WipeSecret(&again);
+  if (same) return PasswordInput::kGiven;
+  WipeSecret(password);
+  std::fprintf(stderr, "pelloradb %s: the two passwords differ; nothing was changed\n", command);
+  return PasswordInput::kRefused;
+}

@@ -1,0 +1,59 @@
+/*
+** tool_accounts.cpp - account failures in words, and adding a user with rights (see
+** tool_accounts.h).
+*/
+#include "tool_accounts.h"
+
+#include <cstdio>
+
+#include "tool_exit.h"
+#include "tool_session.h"
+
+int ReportAccount(const char* command, const std::string& login, plr::AccountStatus s) {
+  using plr::AccountStatus;
+  const char* what = nullptr;
+  int code = kToolExitFailure;
+  switch (s) {
+    case AccountStatus::kOk:
+      return kToolExitOk;
+    case AccountStatus::kNotFound:
+      what = "there is no such user";
+      break;
+    case AccountStatus::kDuplicate:
+      what = "a user with this login name exists already";
+      break;
+    case AccountStatus::kInvalid:
+      what =
+          "not allowed: login names have 1-20 characters, display names up to 40, passwords "
+          "1-256, rights are 1-32767";
+      code = kToolExitUsage;
+      break;
+    case AccountStatus::kNoDatabase:
+      what = "the practice database cannot be opened";
+      code = kToolExitNoDatabase;
+      break;
+    case AccountStatus::kDatabaseError: {
+      const short e = plr::AccountError();
+      std::fprintf(stderr, "pelloradb %s: %s: database error %d (%s)\n", command, login.c_str(), e,
+                   KdbErrorText(e));
+      return kToolExitFailure;
+    }
+    case AccountStatus::kHashFailed:
+      what = "the system could not make the password hash";
+      break;
+    default:
+      what = "failed";
+      break;
+  }
+  std::fprintf(stderr, "pelloradb %s: %s: %s\n", command, login.c_str(), what);
+  return code;
+}
+
+int AddToolUser(const char* command, const char* dir, const std::string& login,
+                const std::string& display, const std::string& password,
+                const std::vector<int>& rights, long* number) {
+  plr::AccountStatus s = plr::AddUser(dir, login, display, password, number);
+  for (size_t i = 0; i < rights.size() && s == plr::AccountStatus::kOk; ++i)
+    s = plr::GrantRight(dir, *number, rights[i]);
+  return ReportAccount(command, login, s);
+}
