@@ -76,14 +76,18 @@ void PressForeignButton(HWND dialog, int id) {
 
 bool AnswerLogin(HWND dialog, const std::string& user, const std::string& password) {
   HWND userEdit = nullptr, passwordEdit = nullptr;
-  for (HWND child : Descendants(dialog)) {
-    char cls[32] = {};
-    GetClassNameA(child, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Edit") != 0) continue;
-    if (GetWindowLongA(child, GWL_STYLE) & ES_PASSWORD) {
-      if (!passwordEdit) passwordEdit = child;
-    } else if (!userEdit) {
-      userEdit = child;
+  // The dialog's window can be seen before its controls exist: wait for them a little.
+  for (DWORD waited = 0; (!userEdit || !passwordEdit) && waited < 10000; waited += 50) {
+    if (waited) Sleep(50);
+    for (HWND child : Descendants(dialog)) {
+      char cls[32] = {};
+      GetClassNameA(child, cls, sizeof cls);
+      if (lstrcmpiA(cls, "Edit") != 0) continue;
+      if (GetWindowLongA(child, GWL_STYLE) & ES_PASSWORD) {
+        if (!passwordEdit) passwordEdit = child;
+      } else if (!userEdit) {
+        userEdit = child;
+      }
     }
   }
   if (!userEdit || !passwordEdit) return false;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -16,64 +18,41 @@ void HostStartTest::SetUp() {
   SetEnvironmentVariableA("ORVALLE_TRACE", trace_.c_str());
 }
 
-void HostStartTest::TearDown() { SetEnvironmentVariableA("ORVALLE_TRACE", nullptr); }
-
-namespace {
-
-/* Runs a program of the build to its end with `input` as its standard input (a pipe) and its
-** output into `outputFile`. Its exit code, or -1 when it did not end in time. */
-long RunWithInput(const std::string& program, const std::string& arguments,
-                  const std::string& input, const std::string& outputFile) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -2;
-  SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
-  DWORD written = 0;
-  WriteFile(writeEnd, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-  CloseHandle(writeEnd);
-  HANDLE out = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = readEnd;
-  si.hStdOutput = out;
-  si.hStdError = out;
-  const std::string exe = BinaryDir() + "\\" + program;
-  std::string command = "\"" + exe + "\" " + arguments;
-  PROCESS_INFORMATION pi{};
-  long code = -2;
-  if (CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                     &pi)) {
-    code = -1;
-    if (WaitForSingleObject(pi.hProcess, kWaitMs) == WAIT_OBJECT_0) {
-      DWORD exit = 0;
-      GetExitCodeProcess(pi.hProcess, &exit);
-      code = static_cast<long>(exit);
-    } else {
-      TerminateProcess(pi.hProcess, 77);
-    }
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+// A copy of the host that a failed test left behind (one started by a hand-off is nobody's child)
+// would hold the instance claim for the tests after it, and the test run's output pipe.
+static void EndStrayHosts() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, "torvane.exe") != 0) continue;
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (!p) continue;
+    TerminateProcess(p, 99);
+    WaitForSingleObject(p, 10000);
+    CloseHandle(p);
   }
-  CloseHandle(readEnd);
-  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
-  return code;
+  CloseHandle(snapshot);
 }
 
-}  // namespace
+void HostStartTest::TearDown() {
+  EndStrayHosts();
+  SetEnvironmentVariableA("ORVALLE_TRACE", nullptr);
+}
+
 
 void HostStartTest::MakePractice(bool mayUseRecord) {
   const std::string dir = "\"" + DataDir() + "\"";
   const std::string log = DataFile("tool.txt");
   ASSERT_EQ(RunProcess("pelloradb.exe", "create " + dir, kWaitMs, log), 0) << ReadTextFile(log);
-  ASSERT_EQ(RunWithInput("pelloradb.exe",
-                         "user-add " + dir + " " + kUser + " \"Test Clinician\"",
-                         std::string(kPassword) + "\n", log),
+  ASSERT_EQ(RunProcessWithInput("pelloradb.exe",
+                                "user add " + dir + " " + kUser + " \"Test Clinician\"",
+                                std::string(kPassword) + "\n", kWaitMs, log),
             0)
       << ReadTextFile(log);
   if (!mayUseRecord) return;
-  ASSERT_EQ(RunProcess("pelloradb.exe", "rights " + dir + " " + kUser + " grant 58", kWaitMs, log),
+  ASSERT_EQ(RunProcess("pelloradb.exe", "grant " + dir + " " + kUser + " 58", kWaitMs, log),
             0)
       << ReadTextFile(log);
 }

@@ -11,27 +11,37 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Start(const std::string& program, const std::string& arguments,
-                         const std::string& outputFile) {
+                         const std::string& outputFile, const std::string* input) {
   std::string exe = program;
   if (exe.find_first_of("\\/:") == std::string::npos) exe = BinaryDir() + "\\" + exe;
   std::string cmd = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   STARTUPINFOA si{};
   si.cb = sizeof si;
-  HANDLE out = INVALID_HANDLE_VALUE;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE out = INVALID_HANDLE_VALUE, inRead = nullptr;
   if (!outputFile.empty()) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     out = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
-      si.dwFlags = STARTF_USESTDHANDLES;
-      si.hStdOutput = out;
-      si.hStdError = out;
-      si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    }
+    if (out != INVALID_HANDLE_VALUE) si.hStdOutput = si.hStdError = out;
   }
-  BOOL ok = CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, out != INVALID_HANDLE_VALUE,
-                           0, nullptr, nullptr, &si, &pi_);
+  if (input) {
+    HANDLE inWrite = nullptr;
+    if (!CreatePipe(&inRead, &inWrite, &sa, 0)) return false;
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    DWORD written = 0;  // small texts: the pipe holds them before the child reads
+    WriteFile(inWrite, input->data(), static_cast<DWORD>(input->size()), &written, nullptr);
+    CloseHandle(inWrite);
+    si.hStdInput = inRead;
+  }
+  const bool redirected = out != INVALID_HANDLE_VALUE || inRead;
+  if (redirected) si.dwFlags = STARTF_USESTDHANDLES;
+  BOOL ok = CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, redirected, 0, nullptr,
+                           nullptr, &si, &pi_);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  if (inRead) CloseHandle(inRead);
   return ok != FALSE;
 }
 
@@ -52,13 +62,24 @@ void ChildProcess::Kill(UINT code) {
   WaitForSingleObject(pi_.hProcess, 10000);
 }
 
+static long RunToEnd(ChildProcess& p, DWORD ms) {
+  long code = p.Wait(ms);
+  if (code == -1) p.Kill();
+  return code;
+}
+
 long RunProcess(const std::string& program, const std::string& arguments, DWORD ms,
                 const std::string& outputFile) {
   ChildProcess p;
   if (!p.Start(program, arguments, outputFile)) return -2;
-  long code = p.Wait(ms);
-  if (code == -1) p.Kill();
-  return code;
+  return RunToEnd(p, ms);
+}
+
+long RunProcessWithInput(const std::string& program, const std::string& arguments,
+                         const std::string& input, DWORD ms, const std::string& outputFile) {
+  ChildProcess p;
+  if (!p.Start(program, arguments, outputFile, &input)) return -2;
+  return RunToEnd(p, ms);
 }
 
 std::string ReadTextFile(const std::string& path) {

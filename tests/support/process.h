@@ -16,9 +16,10 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   /* Starts `program` (a name beside the test program, or a full path) with `arguments`.
-  ** Standard output goes to `outputFile` when one is given. */
+  ** Standard output and error go to `outputFile` when one is given; with `input`, standard input
+  ** is a pipe that holds that text and is then closed. */
   bool Start(const std::string& program, const std::string& arguments,
-             const std::string& outputFile = "");
+             const std::string& outputFile = "", const std::string* input = nullptr);
   /* The exit code, or -1 when the process has not ended within `ms`. */
   long Wait(DWORD ms);
   bool Running() const;
@@ -34,5 +35,8 @@ class ChildProcess {
 /* Runs a program to its end: its exit code, or -1 after `ms` (the process is then killed). */
 long RunProcess(const std::string& program, const std::string& arguments, DWORD ms,
                 const std::string& outputFile = "");
+/* RunProcess with `input` as the program's standard input. */
+long RunProcessWithInput(const std::string& program, const std::string& arguments,
+                         const std::string& input, DWORD ms, const std::string& outputFile = "");
 /* The whole text of a file ("" when it cannot be read). */
 std::string ReadTextFile(const std::string& path);
