@@ -98,14 +98,15 @@ std::vector<FileDef> Build() {
   d.push_back({289, "treatment-plan cases", 166, false, 0, 2,
                {{290, "case number", kUnique, {I32(2)}},
                 {291, "patient, open flag", kDuplicates, {I32(6), U8(11)}}}});
-  d.push_back({300, "users", 128, false, 0, 0,
-               {{301, "login name", kUnique, {Text(4, 21)}},
-                {302, "user number", kUnique, {I32(0)}}}});
   d.push_back({302, "case notes", 187, false, 0, -1, {}});
-  d.push_back({303, "user rights", 8, false, 0, -1,
-               {{304, "user, right", kUnique, {I32(0), I16(4)}}}});
-  d.push_back({305, "recent patients", 116, false, 0, -1,
-               {{306, "user, sequence", kUnique, {I32(0), I32(4)}}}});
+  // The utility library's files: users, their rights and their recent patients.
+  d.push_back({900, "users", 128, false, 0, 0,
+               {{901, "login name", kUnique, {Text(4, 21)}},
+                {902, "user number", kUnique, {I32(0)}}}});
+  d.push_back({903, "user rights", 8, false, 0, -1,
+               {{904, "user, right", kUnique, {I32(0), I16(4)}}}});
+  d.push_back({905, "recent patients", 116, false, 0, -1,
+               {{906, "user, sequence", kUnique, {I32(0), I32(4)}}}});
   return d;
 }
 

@@ -44,8 +44,8 @@ std::string DbFileName(long file) {
       {52, 54, "linked record file"},      {55, 64, "procedure history file"},
       {87, 89, "month-end file"},          {90, 91, "periodontal exam file"},
       {113, 115, "exam file"},             {120, 121, "exam index file"},
-      {268, 275, "linked data file"},      {300, 302, "user file"},
-      {303, 304, "user rights file"},      {305, 306, "recent patients file"},
+      {268, 275, "linked data file"},      {900, 902, "user file"},
+      {903, 904, "user rights file"},      {905, 906, "recent patients file"},
   };
   for (const Range& r : kNames)
     if (file >= r.first && file <= r.last) return r.name;

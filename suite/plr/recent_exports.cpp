@@ -1,6 +1,6 @@
 /*
 ** recent_exports.cpp - the exported recent-patients store of plr32.dll (ordinals 43, 44, 46):
-** three entries per user, newest first, kept in the practice database (data file 305). The
+** three entries per user, newest first, kept in the practice database (data file 905). The
 ** entries belong to the logged-in user; with nobody logged in they belong to user 0.
 */
 #include <windows.h>

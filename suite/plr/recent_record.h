@@ -1,6 +1,6 @@
 /*
-** recent_record.h - the record image of a recent patient of a user: data file 305 "recent
-** patients", 116 bytes. Index 306: user number, then sequence (unique; higher = newer).
+** recent_record.h - the record image of a recent patient of a user: data file 905 "recent
+** patients", 116 bytes. Index 906: user number, then sequence (unique; higher = newer).
 */
 #pragma once
 #include <cstddef>
@@ -8,8 +8,8 @@
 namespace plr {
 
 namespace recent_record {
-constexpr short kFile = 305;
-constexpr short kByUserSequence = 306;
+constexpr short kFile = 905;
+constexpr short kByUserSequence = 906;
 constexpr size_t kSize = 116;
 constexpr size_t kUser = 0;       // int32 user number (0 = nobody logged in)
 constexpr size_t kSequence = 4;   // int32 higher = newer

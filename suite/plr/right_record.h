@@ -1,6 +1,6 @@
 /*
-** right_record.h - the record image of a right held by a user: data file 303 "user rights",
-** 8 bytes. Index 304: user number, then right number (unique).
+** right_record.h - the record image of a right held by a user: data file 903 "user rights",
+** 8 bytes. Index 904: user number, then right number (unique).
 */
 #pragma once
 #include <cstddef>
@@ -8,8 +8,8 @@
 namespace plr {
 
 namespace right_record {
-constexpr short kFile = 303;
-constexpr short kByUserRight = 304;
+constexpr short kFile = 903;
+constexpr short kByUserRight = 904;
 constexpr size_t kSize = 8;
 constexpr size_t kUser = 0;    // int32 user number
 constexpr size_t kRight = 4;   // int16 right number

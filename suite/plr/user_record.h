@@ -1,7 +1,7 @@
 /*
-** user_record.h - the record image of a user in the practice database: data file 300
-** "users", 128 bytes, the user number given by the library on add. Index 301: login name
-** (text 21, case-insensitive, unique); index 302: user number (unique).
+** user_record.h - the record image of a user in the practice database: data file 900
+** "users", 128 bytes, the user number given by the library on add. Index 901: login name
+** (text 21, case-insensitive, unique); index 902: user number (unique).
 */
 #pragma once
 #include <cstddef>
@@ -9,9 +9,9 @@
 namespace plr {
 
 namespace user_record {
-constexpr short kFile = 300;
-constexpr short kByLogin = 301;
-constexpr short kByNumber = 302;
+constexpr short kFile = 900;
+constexpr short kByLogin = 901;
+constexpr short kByNumber = 902;
 constexpr size_t kSize = 128;
 constexpr size_t kNumber = 0;          // int32  user number, given by the library on add
 constexpr size_t kLogin = 4;           // text[21] login name

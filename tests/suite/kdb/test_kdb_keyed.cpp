@@ -266,26 +266,26 @@ TEST_F(KdbKeyed, AddRefusesDuplicateUniqueKeysAndGivesRecordNumbers) {
 }
 
 TEST_F(KdbKeyed, IndexNumbersResolveWithinTheOpenDataFile) {
-  // 302 is both the users' index by user number and the case-note data file.
-  KDB_HANDLE users = Open(300);
+  // A search names an index of the handle's own data file; another file's index is refused.
+  KDB_HANDLE users = Open(900);
   Rec user(128, 0), rec(128);
   PutText(user, 4, "Admin");
   ASSERT_NE(KDB_AddRec(users, user.data()), 0) << Error();
   long number = Get32(user, 0);
   EXPECT_GT(number, 0) << "the user number is given by the library";
-  ASSERT_NE(KDB_FindRec(users, 302, Key32(number).data(), rec.data()), 0) << Error();
+  ASSERT_NE(KDB_FindRec(users, 902, Key32(number).data(), rec.data()), 0) << Error();
   EXPECT_EQ(GetText(rec, 4), "Admin");
   Rec login(21, 0);
   PutText(login, 0, "ADMIN");
-  ASSERT_NE(KDB_FindRec(users, 301, login.data(), rec.data()), 0);
+  ASSERT_NE(KDB_FindRec(users, 901, login.data(), rec.data()), 0);
   EXPECT_EQ(Get32(rec, 0), number);
 
   KDB_HANDLE caseNotes = Open(302);
   Rec note(187, 0), back(187);
   Put32(note, 6, 41);
   ASSERT_NE(KDB_AddRec(caseNotes, note.data()), 0) << Error();
-  EXPECT_EQ(KDB_FindRec(caseNotes, 302, Key32(number).data(), back.data()), 0)
-      << "the case-note file has no index 302";
+  EXPECT_EQ(KDB_FindRec(caseNotes, 902, Key32(number).data(), back.data()), 0)
+      << "902 is an index of the users' file, not of the case notes";
   EXPECT_EQ(Error(), 5);
   ASSERT_NE(KDB_NextRec(Open(302), 302, back.data()), 0);
   EXPECT_EQ(Get32(back, 6), 41);

@@ -188,7 +188,7 @@ TEST_F(PlrLoginDialog, PasswordsAreStoredAsSaltedHashes) {
   AddUser("second", "same password");
   KDB_InitDataBase(DataDir().c_str());
   KDB_SESSION s = KDB_StartSession(1);
-  KDB_HANDLE users = KDB_OpenFile(s, 300);
+  KDB_HANDLE users = KDB_OpenFile(s, 900);
   ASSERT_TRUE(s && users);
   namespace u = plr::user_record;
   uint8_t a[u::kSize], b[u::kSize], key[u::kLoginWidth] = "first";
