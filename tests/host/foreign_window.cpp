@@ -1,6 +1,8 @@
 /* foreign_window.cpp - see foreign_window.h. */
 #include "foreign_window.h"
 
+#include <tlhelp32.h>
+
 namespace {
 
 struct Search {
@@ -43,6 +45,29 @@ std::vector<HWND> TopLevelWindowsOf(DWORD pid, const char* className) {
   Search s{pid, className, {}};
   EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&s));
   return s.found;
+}
+
+std::vector<DWORD> ProcessesNamed(const char* exeName) {
+  std::vector<DWORD> pids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return pids;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+    if (lstrcmpiA(entry.szExeFile, exeName) == 0) pids.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return pids;
+}
+
+HWND WaitForDialogOfProgram(const char* exeName, DWORD ms) {
+  for (DWORD waited = 0;; waited += 50) {
+    for (DWORD pid : ProcessesNamed(exeName)) {
+      std::vector<HWND> dialogs = TopLevelWindowsOf(pid, "#32770");
+      if (!dialogs.empty()) return dialogs.front();
+    }
+    if (waited >= ms) return nullptr;
+    Sleep(50);
+  }
 }
 
 HWND WaitForDialogOf(DWORD pid, DWORD ms) {

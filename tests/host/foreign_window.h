@@ -11,8 +11,13 @@
 
 /* Visible top-level windows of process `pid` whose class is `className`. */
 std::vector<HWND> TopLevelWindowsOf(DWORD pid, const char* className);
+/* The processes whose program file is `exeName` (e.g. "torvane.exe"). */
+std::vector<DWORD> ProcessesNamed(const char* exeName);
 /* The first visible dialog ("#32770") of `pid` to appear within `ms`, or null. */
 HWND WaitForDialogOf(DWORD pid, DWORD ms);
+/* The first visible dialog of any process of program `exeName` to appear within `ms`, or null:
+** a dialog of another test process with the same title is never taken for it. */
+HWND WaitForDialogOfProgram(const char* exeName, DWORD ms);
 /* A window's text, asked with WM_GETTEXT ("" when it does not answer). */
 std::string ForeignText(HWND window);
 /* The texts of all descendants of `window`, one per line: what a dialog or message box says. */

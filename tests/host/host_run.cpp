@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -21,19 +19,13 @@ void HostStartTest::SetUp() {
 // A copy of the host that a failed test left behind (one started by a hand-off is nobody's child)
 // would hold the instance claim for the tests after it, and the test run's output pipe.
 static void EndStrayHosts() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
-  PROCESSENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    if (lstrcmpiA(entry.szExeFile, "torvane.exe") != 0) continue;
-    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+  for (DWORD pid : ProcessesNamed("torvane.exe")) {
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
     if (!p) continue;
     TerminateProcess(p, 99);
     WaitForSingleObject(p, 10000);
     CloseHandle(p);
   }
-  CloseHandle(snapshot);
 }
 
 void HostStartTest::TearDown() {

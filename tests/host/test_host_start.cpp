@@ -116,9 +116,7 @@ TEST_F(HostHandOff, WithoutRunningWindowStartsNewCopy) {
   ASSERT_NO_FATAL_FAILURE(MakePractice());
   ASSERT_FALSE(HostWindow());
   EXPECT_EQ(HandOffPatient(nullptr, 2002, kSuiteDec18, 1), 1);
-  HWND login = nullptr;
-  for (DWORD waited = 0; !login && waited < kWaitMs; waited += 50, Sleep(50))
-    login = FindWindowA("#32770", "Pellora Login");
+  HWND login = WaitForDialogOfProgram("torvane.exe", kWaitMs);
   ASSERT_TRUE(login);
   DWORD pid = 0;
   GetWindowThreadProcessId(login, &pid);
