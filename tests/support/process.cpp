@@ -21,19 +21,15 @@ bool ChildProcess::Start(const std::string& program, const std::string& argument
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  HANDLE out = INVALID_HANDLE_VALUE, inRead = nullptr;
+  HANDLE out = INVALID_HANDLE_VALUE, inRead = nullptr, inWrite = nullptr;
   if (!outputFile.empty()) {
     out = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out != INVALID_HANDLE_VALUE) si.hStdOutput = si.hStdError = out;
   }
   if (input) {
-    HANDLE inWrite = nullptr;
     if (!CreatePipe(&inRead, &inWrite, &sa, 0)) return false;
     SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
-    DWORD written = 0;  // small texts: the pipe holds them before the child reads
-    WriteFile(inWrite, input->data(), static_cast<DWORD>(input->size()), &written, nullptr);
-    CloseHandle(inWrite);
     si.hStdInput = inRead;
   }
   const bool redirected = out != INVALID_HANDLE_VALUE || inRead;
@@ -42,6 +38,11 @@ bool ChildProcess::Start(const std::string& program, const std::string& argument
                            nullptr, &si, &pi_);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (inRead) CloseHandle(inRead);
+  if (inWrite) {  // written once the child runs, so a text larger than the pipe cannot block
+    DWORD written = 0;
+    if (ok) WriteFile(inWrite, input->data(), static_cast<DWORD>(input->size()), &written, nullptr);
+    CloseHandle(inWrite);
+  }
   return ok != FALSE;
 }
 

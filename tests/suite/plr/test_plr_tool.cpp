@@ -13,53 +13,16 @@
 
 namespace {
 
-/* Runs pelloradb.exe with `arguments`, `input` on its standard input (closed after it) and its
-** standard output into *output. Returns the exit code, -1 on a time-out. */
-long RunTool(const std::string& arguments, const std::string& input, std::string* output,
-             const std::string& outputFile) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE readIn, writeIn;
-  if (!CreatePipe(&readIn, &writeIn, &sa, 0)) return -2;
-  SetHandleInformation(writeIn, HANDLE_FLAG_INHERIT, 0);
-  HANDLE out = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                           0, nullptr);
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = readIn;
-  si.hStdOutput = out;
-  si.hStdError = out;
-  PROCESS_INFORMATION pi{};
-  std::string line = "pelloradb.exe " + arguments;
-  const BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &si, &pi);
-  CloseHandle(readIn);
-  CloseHandle(out);
-  if (!started) {
-    CloseHandle(writeIn);
-    return -3;
-  }
-  DWORD written;
-  WriteFile(writeIn, input.data(), (DWORD)input.size(), &written, nullptr);
-  CloseHandle(writeIn);
-  long code = -1;
-  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) {
-    DWORD c;
-    GetExitCodeProcess(pi.hProcess, &c);
-    code = (long)c;
-  } else {
-    TerminateProcess(pi.hProcess, 99);
-  }
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  *output = ReadTextFile(outputFile);
-  return code;
-}
-
 class PlrTool : public AccountTest {
  protected:
-  long Tool(const std::string& arguments, const std::string& input = "") {
-    return RunTool(arguments, input, &output_, DataFile("tool-output.txt"));
+  /* Runs pelloradb.exe with `input` on its standard input; what it printed lands in output_
+  ** (through `outputFile`, by default one in the data directory). */
+  long Tool(const std::string& arguments, const std::string& input = "",
+            std::string outputFile = "") {
+    const std::string file = outputFile.empty() ? DataFile("tool-output.txt") : outputFile;
+    const long code = RunProcessWithInput("pelloradb.exe", arguments, input, 60000, file);
+    output_ = ReadTextFile(file);
+    return code;
   }
   std::string Quoted() const { return "\"" + DataDir() + "\""; }
   plr::AccountStatus Check(const std::string& login, const std::string& password) {
@@ -244,11 +207,11 @@ TEST_F(PlrTool, SeedDemoWithoutAPasswordAddsNoUser) {
     // fixture's database).
     TempDataDir dir;
     const std::string quoted = "\"" + dir.path() + "\"";
-    ASSERT_EQ(RunTool("create " + quoted, "", &output_, dir.File("out.txt")), 0) << output_;
-    ASSERT_EQ(RunTool("seed-demo " + quoted, input, &output_, dir.File("out.txt")), 0) << output_;
+    ASSERT_EQ(Tool("create " + quoted, "", dir.File("out.txt")), 0) << output_;
+    ASSERT_EQ(Tool("seed-demo " + quoted, input, dir.File("out.txt")), 0) << output_;
     EXPECT_NE(output_.find("no user was added"), std::string::npos) << output_;
     EXPECT_NE(output_.find("pelloradb user add"), std::string::npos) << output_;
-    ASSERT_EQ(RunTool("user list " + quoted, "", &output_, dir.File("out.txt")), 0) << output_;
+    ASSERT_EQ(Tool("user list " + quoted, "", dir.File("out.txt")), 0) << output_;
     EXPECT_NE(output_.find("no users"), std::string::npos) << output_;
   }
 }

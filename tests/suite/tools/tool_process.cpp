@@ -7,7 +7,8 @@ ToolRun RunTool(const std::string& outputDir, const std::string& arguments, DWOR
   static int runs = 0;
   const std::string outputFile = outputDir + "\\tool-run-" + std::to_string(++runs) + ".txt";
   ToolRun run;
-  run.exitCode = RunProcess("pelloradb.exe", arguments, ms, outputFile);
+  // An empty standard input: a command that would ask on a console never waits for one.
+  run.exitCode = RunProcessWithInput("pelloradb.exe", arguments, "", ms, outputFile);
   run.output = ReadTextFile(outputFile);
   DeleteFileA(outputFile.c_str());
   return run;
