@@ -64,7 +64,7 @@ enum {
 ** logs the user in for this process. Returns the user's number (> 0), or -1 when no user is
 ** logged in (cancelled, three failed tries, no database); a failed login also ends an earlier
 ** one. Users and their salted PBKDF2-HMAC-SHA256 password hashes live in the practice database
-** (data file 300); the database tool creates them. */
+** (data file 900); the database tool creates them. */
 short WINAPI PlrLogin(HINSTANCE instance, HWND owner);
 /* ordinal 100. Whether the acting user holds right `right` (`reserved` 0). > 0 = granted (also
 ** after a supervisor override in a second login, which then acts until
@@ -139,7 +139,7 @@ short WINAPI PlrDateChecksDone(HWND owner, short kind);
 short WINAPI PlrMarkDateChecks(HWND owner, short kind, short done);
 
 /* ---- recent patients: three entries per user, newest first, in the practice database (data
-** file 305); with nobody logged in they belong to user 0 ---- */
+** file 905); with nobody logged in they belong to user 0 ---- */
 
 /* ordinal 43. Entry `entry` (1-3): the patient id into *id (0 = none) and its line (up to 102
 ** characters) into `line` (at least 103 bytes). Returns 1 when the entry exists, else 0. */
