@@ -160,6 +160,9 @@ std::string ValidateDictionary(const std::vector<FileDef>& files) {
       if (KeyLength(x) > 255) return iw + ": key longer than 255 bytes";
     }
   }
+  // One number names one thing: opening by a number must not have to guess.
+  for (int x : indexNumbers)
+    if (dataNumbers.count(x)) return "index " + std::to_string(x) + ": also a data file's number";
   return "";
 }
 

@@ -53,14 +53,14 @@ const std::vector<FileDef>& SuiteDictionary();
 int KeyLength(const IndexDef& index);
 /* Name of a segment type as the documentation and the tool print it. */
 const char* SegmentTypeName(int type);
-/* Checks a dictionary for internal consistency (unique numbers, segments inside the record,
-** widths matching their types). Returns "" when sound, else the first problem found. */
+/* Checks a dictionary for internal consistency (every data file and index number used once, an
+** index numbered after its data file, segments inside the record, widths matching their types).
+** Returns "" when sound, else the first problem found. */
 std::string ValidateDictionary(const std::vector<FileDef>& files);
 
 /* A loaded dictionary with the lookups the engine needs. Index numbers are read in the context
-** of a data file: an index number may equal the number of an unrelated data file (the users'
-** index 302 and the case-note file 302), so an open file resolves its index numbers among its
-** own indexes, and opening by a number prefers the data file of that number. */
+** of a data file: an open file resolves its index numbers among its own indexes, and opening by
+** a number opens the data file of that number, or the one owning the index of that number. */
 class Dictionary {
  public:
   Dictionary() = default;
