@@ -15,7 +15,9 @@ class ServicesTest : public DbTest {
  protected:
   /* Adds each record image to data file `file` (opened and closed around the adds). */
   void Store(short file, const std::vector<std::vector<uint8_t>>& records);
-  void Store(short file, const std::vector<uint8_t>& record) { Store(file, {record}); }
+  void Store(short file, const std::vector<uint8_t>& record) {
+    Store(file, std::vector<std::vector<uint8_t>>{record});
+  }
   /* Whether the host's slot for `file` holds a handle. */
   static bool IsOpen(short file);
   /* Writes a setting into the practice's settings file (PELLORA.INI). */
