@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "records/record_field.h"
 
 #include "db_fixture.h"
 
@@ -26,3 +29,7 @@ class ServicesTest : public DbTest {
 
 /* A zeroed record image of `size` bytes. */
 inline std::vector<uint8_t> Blank(int size) { return std::vector<uint8_t>(size, 0); }
+/* The text of field `f` of an image. */
+inline std::string FieldText(const std::vector<uint8_t>& image, RecordField f) {
+  return GetText(image.data(), f);
+}
