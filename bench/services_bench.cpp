@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "binding.h"
 #include "condition_codes.h"
 #include "condition_gathering.h"
@@ -63,21 +64,7 @@ constexpr int32_t kFirstTransaction = 50000000;
 constexpr long kHistoryWanted = 100000;
 const char kHoldEvent[] = "services_bench holding the database";
 
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1e3 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+double NowMs() { return Now() / 1e3; }
 
 std::string ExeDir() {
   char exe[MAX_PATH];
