@@ -11,6 +11,7 @@
 */
 #include "day_number.h"
 #include "demo_codes.h"
+#include "demo_resources.h"
 #include "records/note_record.h"
 #include "records/patient_record.h"
 #include "records/resource_record.h"
@@ -27,21 +28,6 @@ namespace {
 
 namespace res = resource_record;
 namespace pat = patient_record;
-
-const ResourceSeed kResources[] = {
-    {res::kProvider, "DDS1", "Marsh", "Helen", "A", "DDS", 0, 0},
-    {res::kProvider, "DDS2", "Castillo", "Omar", "", "DMD", 0, 0},
-    {res::kProvider, "HYG1", "Nandakumar", "Priya", "S", "RDH", 1, 0},
-    {res::kProvider, "DDS9", "Fenn", "Walter", "J", "DDS", 0, 1},
-    {res::kStaff, "FD01", "Ruiz", "Jenna", "M", "Front desk", 0, 0},
-    {res::kStaff, "AS01", "Lee", "Marcus", "", "Dental assistant", 0, 0},
-    {res::kStaff, "OM01", "Kowalski", "Dana", "R", "Office manager", 0, 0},
-    {res::kStaff, "FD02", "Abbott", "Carl", "", "Front desk", 0, 1},
-    {res::kOperatory, "OP1", "", "", "", "Operatory 1 - Hygiene", 0, 0},
-    {res::kOperatory, "OP2", "", "", "", "Operatory 2 - Restorative", 0, 0},
-    {res::kOperatory, "OP3", "", "", "", "Operatory 3 - Restorative", 0, 0},
-    {res::kOperatory, "SURG", "", "", "", "Surgery suite", 0, 0},
-};
 
 const AddressSeed kAddresses[] = {
     {501, "14 Larkspur Lane", "Millbrook", "OR", "97045", "5035550181"},
@@ -238,8 +224,7 @@ bool SeedOthers(Seeder& seed, int32_t t) {
 }
 
 bool SeedPractice(Seeder& seed, int32_t today) {
-  for (const ResourceSeed& r : kResources)
-    if (!seed.Resource(r)) return false;
+  if (!SeedDemoResources(seed)) return false;
   int codes = 0;
   const DemoCode* table = DemoCodes(&codes);
   for (int i = 0; i < codes; ++i)

@@ -48,6 +48,13 @@ ListWindow::ListWindow(DWORD style) {
                           400, 300, owner_, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
+RscListCtrlInfo ListWindow::Request() const {
+  RscListCtrlInfo request{};
+  request.owner = owner_;
+  request.list = list_;
+  return request;
+}
+
 ListWindow::~ListWindow() {
   if (owner_) DestroyWindow(owner_);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db_fixture.h"
+#include "Lbrsc.h"
 
 /* One resource as the tests store it (data file 6). */
 struct TestResource {
@@ -41,6 +42,8 @@ class ListWindow {
   ListWindow& operator=(const ListWindow&) = delete;
   HWND owner() const { return owner_; }
   HWND list() const { return list_; }
+  /* A cleared fill request for this control, owned by its window. */
+  RscListCtrlInfo Request() const;
 
  private:
   HWND owner_ = nullptr;

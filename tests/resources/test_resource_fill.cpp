@@ -5,9 +5,11 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <set>
 
 #include "Lbrsc.h"
 #include "practice.h"
+#include "process.h"
 #include "records/resource_record.h"
 
 // The request tables name only the fields a case sets; the others are zero.
@@ -125,8 +127,7 @@ class Fill : public DbTest {
   void SetUp() override {
     DbTest::SetUp();
     StoreResources(FillPractice());
-    request.owner = window.owner();
-    request.list = window.list();
+    request = window.Request();
   }
   void TearDown() override {
     DeleteListControlData(window.list());
@@ -140,9 +141,7 @@ TEST_F(Fill, AnyOtherModeAppendsToTheControlAsItIs) {
   request.providers = 1;
   request.classFilter = 0;
   ASSERT_EQ(PLR_RscFillListCtrl(&request, 1), 2);
-  RscListCtrlInfo more{};
-  more.owner = window.owner();
-  more.list = window.list();
+  RscListCtrlInfo more = window.Request();
   more.operatories = 1;
   more.classFilter = 255;
   EXPECT_EQ(PLR_RscFillListCtrl(&more, 0), 2);
@@ -169,6 +168,30 @@ TEST_F(Fill, DeletingAnEmptyControlDoesNothing) {
   DeleteListControlData(window.list());
   EXPECT_EQ(RowCount(window.list()), 0);
   EXPECT_EQ(RscRowBlocksLive(), 0);
+}
+
+class DemoPractice : public DbTest {};
+
+TEST_F(DemoPractice, ShowsEveryStatusWordAndMoreProvidersThanTheDialogShows) {
+  ASSERT_EQ(RunProcessWithInput("pelloradb.exe", "seed-demo \"" + DataDir() + "\"", "", 120000),
+            0);
+  ListWindow window;
+  RscListCtrlInfo request = window.Request();
+  request.providers = 1;
+  request.staff = 1;
+  request.includeInactive = 1;
+  request.classFilter = 255;
+  ASSERT_GT(PLR_RscFillListCtrl(&request, 1), 0);
+  std::set<std::string> words;
+  for (int row = 0; row < RowCount(window.list()); ++row) words.insert(Cell(window.list(), row, 2));
+  EXPECT_EQ(words, (std::set<std::string>{"Inactive", "Primary", "Secondary", "Staff"}));
+  DeleteListControlData(window.list());
+
+  request = window.Request();
+  request.providers = 1;
+  request.classFilter = 0;  // what the provider pick lists
+  EXPECT_GT(PLR_RscFillListCtrl(&request, 1), 6) << "the dialog's list shows six rows";
+  DeleteListControlData(window.list());
 }
 
 /* ---- faults: a read error in a set, the database out of reach ---- */

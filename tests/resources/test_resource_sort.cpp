@@ -20,8 +20,7 @@ class Sort : public DbTest {
   void SetUp() override {
     DbTest::SetUp();
     StoreResources(SortPractice());
-    request.owner = window.owner();
-    request.list = window.list();
+    request = window.Request();
     request.providers = 1;
     request.staff = 1;
     request.includeInactive = 1;
