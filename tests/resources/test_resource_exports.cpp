@@ -1,7 +1,7 @@
 // The resource list control as the suite's modules reach it: resource_client.dll, loaded into
 // this process (which carries the exports from the same definition as torvane.exe), finds the
 // three functions by name on the process's module and calls them with the conventions a module
-// uses; and torvane.exe's export table names exactly these three.
+// uses; torvane.exe's export table names exactly these three, and it carries the dialog.
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -83,6 +83,14 @@ TEST(ExportTable, TorvaneExportsExactlyTheThreeNamesAsThisProgramDoes) {
                                              "_SortListCtrl@8"};
   EXPECT_EQ(ExportNames(BinaryDir() + "\\torvane.exe"), expected);
   EXPECT_EQ(ExportNames(ThisProgram()), expected);
+}
+
+TEST(HostImage, CarriesTheSelectResourceTemplate) {
+  HMODULE host = LoadLibraryExA((BinaryDir() + "\\torvane.exe").c_str(), nullptr,
+                                LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(host, nullptr);
+  EXPECT_NE(FindResourceA(host, "LB_DLG_SELECT_RSC", RT_DIALOG), nullptr);
+  FreeLibrary(host);
 }
 
 }  // namespace
