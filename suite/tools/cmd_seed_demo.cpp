@@ -9,7 +9,6 @@
 ** first line of a pipe, or typed twice on a console); without one no user is added and the
 ** tool says how to add one. There is no built-in password.
 */
-#include "day_number.h"
 #include "demo_codes.h"
 #include "demo_ledger.h"
 #include "records/note_record.h"
@@ -17,6 +16,7 @@
 #include "records/resource_record.h"
 #include "password_input.h"
 #include "seeder.h"
+#include "shared/day_numbers.h"
 #include "tool_accounts.h"
 #include "tool_command.h"
 
@@ -26,6 +26,7 @@
 
 namespace {
 
+using suite_calendar::DayNumber;
 namespace res = resource_record;
 namespace pat = patient_record;
 
@@ -253,12 +254,12 @@ bool SeedPractice(Seeder& seed, int32_t today) {
     if (!seed.Definition(d.type, d.number, d.text)) return false;
   // Month-end closings for the twelve months before this one, each run on the next month's 2nd.
   int year = 0, month = 0, day = 0;
-  SplitDayNumber(today, &year, &month, &day);
+  suite_calendar::SplitDayNumber(today, &year, &month, &day);
   for (int back = 12; back >= 1; --back) {
-    int y = year, m = month - back;
-    while (m < 1) m += 12, --y;
-    const int ny = m == 12 ? y + 1 : y, nm = m == 12 ? 1 : m + 1;
-    if (!seed.MonthEnd(y, m, DayNumber(ny, nm, 2))) return false;
+    const auto closed = suite_calendar::StepMonths(year, month, -back);
+    const auto next = suite_calendar::StepMonths(year, month, 1 - back);
+    if (!seed.MonthEnd(int(closed.year), closed.month, DayNumber(int(next.year), next.month, 2)))
+      return false;
   }
   return SeedPatients(seed, today) && SeedElena(seed, today) && SeedOthers(seed, today);
 }
@@ -309,7 +310,7 @@ int RunSeedDemo(int argc, char** argv) {
   // before anything is seeded.
   bool demoUser = false;
   if (const int rc = AddDemoUser(argv[1], &demoUser)) return rc;
-  const int32_t today = TodayDayNumber();
+  const int32_t today = suite_calendar::TodayDayNumber();
   if (!SeedPractice(seed, today)) return kToolExitFailure;
   if (!SeedLedgerDemo(seed, today)) return kToolExitFailure;
   std::printf("seeded the demo practice: %ld records; patient 1001 is complete as of day %ld\n",
