@@ -1,12 +1,12 @@
 /* demo_ledger.cpp - see demo_ledger.h. */
 #include "demo_ledger.h"
 
-#include "day_number.h"
 #include "demo_codes.h"
 #include "records/agreement_record.h"
 #include "records/case_note_record.h"
 #include "records/case_record.h"
 #include "records/ledger_entry_record.h"
+#include "shared/day_numbers.h"
 
 #include <vector>
 
@@ -15,6 +15,7 @@ namespace {
 namespace agr = agreement_record;
 namespace cas = case_record;
 namespace led = ledger_entry_record;
+using suite_calendar::DayNumber;
 
 struct AgreementDemo {
   int32_t number, account, daysAgo, financed, instalment, firstDueDaysAgo;
@@ -115,7 +116,7 @@ bool SeedAgreements(Seeder& seed, int32_t t) {
 ** case yet (the ledger makes one when it posts the procedure). */
 bool SeedCases(Seeder& seed, int32_t t) {
   int year = 0, month = 0, day = 0;
-  SplitDayNumber(t, &year, &month, &day);
+  suite_calendar::SplitDayNumber(t, &year, &month, &day);
   uint8_t c[cas::kSize] = {};
   PutI32(c, cas::kPatient, 1001);
   PutU8(c, cas::kOpen, 1);
