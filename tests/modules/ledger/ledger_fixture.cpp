@@ -45,9 +45,22 @@ std::vector<uint8_t> EntryImage(const EntrySeed& s, long transaction) {
 }
 
 void LedgerDbTest::TearDown() {
+  CloseFiles();
+  DbTest::TearDown();
+}
+
+void LedgerDbTest::CloseFiles() {
   for (const auto& f : files_) KDB_CloseFile(f.second);
   files_.clear();
-  DbTest::TearDown();
+}
+
+void LedgerDbTest::DeleteAll(short file) {
+  const KDB_SESSION session = KDB_StartSession(1);  // a fresh handle walks from the first record
+  const KDB_HANDLE h = session ? KDB_OpenFile(session, file) : 0;
+  std::vector<uint8_t> r(8192, 0);
+  while (h && KDB_NextRec(h, file, r.data())) ASSERT_TRUE(KDB_DeleteCurRec(h));
+  if (h) KDB_CloseFile(h);
+  if (session) KDB_EndSession(session);
 }
 
 KDB_HANDLE LedgerDbTest::File(short file) {

@@ -49,6 +49,10 @@ class LedgerDbTest : public DbTest {
   void AddAgreement(const AgreementSeed& s) { Add(124, AgreementImage(s)); }
   /* Adds the entry with the next transaction number and returns that number. */
   long AddEntry(const EntrySeed& s);
+  /* Closes the files File opened (another session may then open them exclusively). */
+  void CloseFiles();
+  /* Deletes every record of data file `file`. */
+  void DeleteAll(short file);
   /* Every record of `file` in record order (fixed part, `size` bytes). */
   std::vector<std::vector<uint8_t>> Records(short file, int size);
 

@@ -191,6 +191,7 @@ TEST_F(AbortWindow, AbortConfirmedEndsTheRun) {
   EXPECT_TRUE(IsWindowEnabled(owner)) << "closing only enables the owner again";
   EXPECT_EQ(AbortRequested(), 1) << "until the next window opens";
 
+  driver.reset();  // the next window is no question to answer
   ASSERT_EQ(OpenAbortDialog(owner, instance, "Again", 0), 1);
   EXPECT_EQ(AbortRequested(), 0) << "a new window clears the abort";
 }
