@@ -12,6 +12,7 @@
 #include "demo_codes.h"
 #include "demo_resources.h"
 #include "demo_services.h"
+#include "demo_ledger.h"
 #include "records/note_record.h"
 #include "records/patient_record.h"
 #include "records/resource_record.h"
@@ -298,6 +299,7 @@ int RunSeedDemo(int argc, char** argv) {
   const int32_t today = suite_calendar::TodayDayNumber();
   if (!SeedPractice(seed, today)) return kToolExitFailure;
   if (!SeedServicesDemo(db, seed, today)) return kToolExitFailure;
+  if (!SeedLedgerDemo(seed, today)) return kToolExitFailure;
   std::printf("seeded the demo practice: %ld records; patient 1001 is complete as of day %ld\n",
               seed.Added(), static_cast<long>(today));
   if (demoUser)

@@ -245,11 +245,19 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
     KDB_FindRec(patients, patient_record::kIndexId, &id, other.data());  // back to the walk
   });
   EXPECT_EQ(12, patientCount);
-  // Every history entry refers to a code and is not dated in the future.
+  // Every history entry refers to a code and is not dated in the future, but for the ledger's:
+  // its transactions ('Z', 'f') carry no procedure code, and the record that keeps the suite's
+  // recorded date ('_') is dated 1 January 2100.
   Walk(history, history_record::kIndexPatient, [&](const uint8_t* h) {
+    const uint8_t kind = GetU8(h, history_record::kKind);
     const int32_t code = GetI32(h, history_record::kCodeId);
-    EXPECT_TRUE(KDB_FindRec(codes, procedure_code_record::kIndexId, &code, other.data())) << code;
-    EXPECT_LE(GetI32(h, history_record::kDate), today);
+    if (kind != 'Z' && kind != 'f' && kind != '_') {
+      EXPECT_TRUE(KDB_FindRec(codes, procedure_code_record::kIndexId, &code, other.data()))
+          << code;
+    }
+    if (kind != '_') {
+      EXPECT_LE(GetI32(h, history_record::kDate), today);
+    }
   });
   // Exams and exam index records pair up one to one.
   std::set<std::pair<int32_t, int32_t>> examKeys, indexKeys;
