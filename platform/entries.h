@@ -73,6 +73,8 @@
     platform_detail::CopyText(d, o, 20))                                                           \
   X(PLR, PlrCheckRight, 100, short, (HWND o, short r, short z), (o, r, z), -1)                     \
   X(PLR, PLR_SetOverrideToLoggedIn, 0, void, (void), (), void())                                   \
+  X(PLR, PLR_GetLoggedInUser, 0, long, (char* l, short ln, char* n, short nn), (l, ln, n, nn),     \
+    (platform_detail::CopyText("", l, ln), platform_detail::CopyText("", n, nn), -1L))            \
   X(PLR, ExistsPreviousInstance, 0, BOOL, (const char* n), (n), FALSE)                             \
   X(PLR, PLR_DBFindErr, 0, void, (HWND o), (o), void())                                            \
   X(PLR, PLR_DateIn, 0, long, (short y, short m, short d), (y, m, d), 0)                           \

@@ -72,6 +72,12 @@ short WINAPI PlrLogin(HINSTANCE instance, HWND owner);
 short WINAPI PlrCheckRight(HWND owner, short right, short reserved);
 /* Ends a supervisor override: the logged-in user acts again. */
 void WINAPI PLR_SetOverrideToLoggedIn(void);
+/* Who is logged in to this process (not a supervisor acting through an override): the user's
+** login name into `login` and display name into `name` (buffers of `loginSize` and `nameSize`
+** bytes, cut to fit, always terminated; either may be null; 21 and 41 bytes hold every name).
+** Returns the user's number (> 0); 0 = nobody is logged in; -1 = the user's record cannot be
+** read (both texts then ""). */
+long WINAPI PLR_GetLoggedInUser(char* login, short loginSize, char* name, short nameSize);
 
 /* Claims the named single-instance mutex for the life of the process. Nonzero when another
 ** process holds it already (this one then holds nothing). */

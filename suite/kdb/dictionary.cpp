@@ -107,6 +107,9 @@ std::vector<FileDef> Build() {
                {{904, "user, right", kUnique, {I32(0), I16(4)}}}});
   d.push_back({905, "recent patients", 116, false, 0, -1,
                {{906, "user, sequence", kUnique, {I32(0), I32(4)}}}});
+  // The signature component's file: one signature per clinical note, strokes as text from 128.
+  d.push_back({910, "note signatures", 160, true, 128, -1,
+               {{911, "patient, note date", kUnique, {I32(0), I32(4)}}}});
   return d;
 }
 

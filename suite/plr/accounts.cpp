@@ -236,6 +236,18 @@ AccountStatus FindUser(const char* dir, const std::string& login, UserInfo* user
   return s;
 }
 
+AccountStatus FindUserByNumber(const char* dir, long number, UserInfo* user) {
+  Db db(dir);
+  KDB_HANDLE users;
+  AccountStatus s = OpenFileOf(db, user_record::kFile, &users);
+  if (s != AccountStatus::kOk) return s;
+  uint8_t key[4], r[user_record::kSize];
+  PutI32(key, number);
+  if (!KDB_FindRec(users, user_record::kByNumber, key, r)) return db.Failure();
+  if (user) *user = InfoOf(r);
+  return AccountStatus::kOk;
+}
+
 AccountStatus ListUsers(const char* dir, std::vector<UserInfo>* list) {
   Db db(dir);
   KDB_HANDLE users;

@@ -45,6 +45,7 @@ AccountStatus AddUser(const char* dir, const std::string& login, const std::stri
 AccountStatus SetPassword(const char* dir, const std::string& login, const std::string& password);
 AccountStatus SetActive(const char* dir, const std::string& login, bool active);
 AccountStatus FindUser(const char* dir, const std::string& login, UserInfo* user);
+AccountStatus FindUserByNumber(const char* dir, long number, UserInfo* user);
 AccountStatus ListUsers(const char* dir, std::vector<UserInfo>* users);
 /* Checks a login: kOk with the user's number, kNotFound, kWrongPassword or kDisabled (a
 ** disabled user's password is checked first, so that the answer reveals nothing to a guesser). */

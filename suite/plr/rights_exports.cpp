@@ -1,14 +1,28 @@
 /*
 ** rights_exports.cpp - the exported login and rights functions of plr32.dll: login (ordinal
 ** 23), the rights check with its supervisor override (ordinal 100) and the end of an override
-** (PLR_SetOverrideToLoggedIn). The current user belongs to this process.
+** (PLR_SetOverrideToLoggedIn), and who is logged in (PLR_GetLoggedInUser). The current user
+** belongs to this process.
 */
 #include <windows.h>
+
+#include <cstring>
+#include <string>
 
 #include "accounts.h"
 #include "login.h"
 #include "login_dialog.h"
 #include "plr.h"
+
+namespace {
+/* `text` into `buffer` of `size` bytes, cut to fit and always terminated. */
+void CopyOut(const std::string& text, char* buffer, short size) {
+  if (!buffer || size <= 0) return;
+  const size_t n = text.size() < size_t(size) ? text.size() : size_t(size) - 1;
+  memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+}
+}  // namespace
 
 extern "C" {
 
@@ -41,5 +55,21 @@ short WINAPI PlrCheckRight(HWND owner, short right, short /*reserved*/) {
 }
 
 void WINAPI PLR_SetOverrideToLoggedIn(void) { plr::SetActing(plr::LoggedInUser()); }
+
+long WINAPI PLR_GetLoggedInUser(char* login, short loginSize, char* name, short nameSize) {
+  CopyOut("", login, loginSize);
+  CopyOut("", name, nameSize);
+  try {
+    const long user = plr::LoggedInUser();
+    if (user <= 0) return 0;
+    plr::UserInfo info;
+    if (plr::FindUserByNumber(nullptr, user, &info) != plr::AccountStatus::kOk) return -1;
+    CopyOut(info.login, login, loginSize);
+    CopyOut(info.display, name, nameSize);
+    return user;
+  } catch (...) {
+    return -1;
+  }
+}
 
 }  // extern "C"

@@ -228,6 +228,7 @@ TEST(KdbDictionaryDoc, DictionaryWalkCoversTheFilesCallersRelyOn) {
       {44, 36, 45, 9},  {49, 178, 51, 16}, {113, 730, 114, 8}, {120, 568, 121, 8},
       {124, 107, 126, 5}, {289, 166, 291, 5}, {87, 32, 88, 6},  {90, 1766, 91, 8},
       {900, 128, 901, 21}, {900, 128, 902, 4}, {903, 8, 904, 6}, {905, 116, 906, 8},
+      {910, 160, 911, 8},
   };
   short count = KDBA_FileCount();
   for (const Expect& e : expects) {

@@ -1,7 +1,7 @@
 /*
-** test_plr_login.cpp - login (ordinal 23) and rights (ordinal 100, PLR_SetOverrideToLoggedIn)
-** of plr32.dll, driven through the real login dialog against users of a fresh practice
-** database; and how passwords are stored.
+** test_plr_login.cpp - login (ordinal 23), who is logged in (PLR_GetLoggedInUser) and rights
+** (ordinal 100, PLR_SetOverrideToLoggedIn) of plr32.dll, driven through the real login dialog
+** against users of a fresh practice database; and how passwords are stored.
 */
 #include <windows.h>
 
@@ -136,6 +136,28 @@ TEST_F(PlrRights, SupervisorOverrideActsUntilItIsEnded) {
   EXPECT_GT(PlrCheckRight(nullptr, 58, 0), 0) << "the logged-in user acts again";
   ExpectCancel();
   EXPECT_EQ(PlrCheckRight(nullptr, 49, 0), 0) << "and must ask again for right 49";
+}
+
+TEST_F(PlrRights, LoggedInUserIsToldNotTheSupervisorActing) {
+  char login[21], name[41];
+  EXPECT_EQ(PLR_GetLoggedInUser(login, sizeof login, name, sizeof name), user_);
+  EXPECT_STREQ(login, "user");
+  EXPECT_STREQ(name, "user (display)");
+  driver_.Expect([](HWND dlg) { Try(dlg, "boss", "boss pw"); });
+  ASSERT_GT(PlrCheckRight(nullptr, 49, 0), 0);
+  EXPECT_EQ(PLR_GetLoggedInUser(login, sizeof login, name, sizeof name), user_)
+      << "the supervisor only acts for a right; the user logged in is still the one working";
+  EXPECT_STREQ(login, "user");
+
+  char small[4];
+  EXPECT_EQ(PLR_GetLoggedInUser(small, sizeof small, nullptr, 0), user_);
+  EXPECT_STREQ(small, "use") << "cut to the buffer";
+  EXPECT_EQ(PLR_GetLoggedInUser(nullptr, 0, nullptr, 0), user_);
+
+  LogOut();
+  EXPECT_EQ(PLR_GetLoggedInUser(login, sizeof login, name, sizeof name), 0);
+  EXPECT_STREQ(login, "");
+  EXPECT_STREQ(name, "");
 }
 
 TEST_F(PlrRights, OverrideByAUserWithoutTheRightIsRefused) {
