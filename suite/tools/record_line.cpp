@@ -1,6 +1,8 @@
 /* record_line.cpp - see record_line.h. */
 #include "record_line.h"
 
+#include "dump_signature.h"
+
 #include <cstring>
 
 bool LoadDumpFile(short number, DumpFile* out) {
@@ -107,6 +109,7 @@ std::string RecordLine(const DumpFile& file, long position, const uint8_t* recor
     }
     i = j + 1;
   }
+  line += SignatureDetail(file.file.number, record, length);
   if (file.file.variable) {
     line += " text=";
     AppendQuoted(&line, record + textStart, static_cast<int>(length - textStart), true);

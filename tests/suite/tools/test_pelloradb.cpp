@@ -197,6 +197,37 @@ TEST_F(Pelloradb, DumpShowsRecordsInRecordAndIndexOrder) {
   EXPECT_TRUE(longNote);
 }
 
+TEST_F(Pelloradb, DemoSignedNoteHasItsSignatureAndDumpShowsIt) {
+  CreateDemo();
+  // Every signature marker of the demo (note type 53) has its signature, the same patient and
+  // date, and no signature is without its marker.
+  // "patient,date" as the key columns show them: after `start`, up to the next blank.
+  auto key = [](const std::string& line, const std::string& start) {
+    const size_t from = line.find(start) + start.size();
+    return line.substr(from, line.find(' ', from) - from);
+  };
+  std::set<std::string> markers, signatures;
+  for (const std::string& line : DumpLines("44"))
+    if (line.find("[45] 53'5',") != std::string::npos) markers.insert(key(line, "[45] 53'5',"));
+  const std::vector<std::string> dumped = DumpLines("910");
+  for (const std::string& line : dumped) signatures.insert(key(line, "[911] "));
+  EXPECT_FALSE(markers.empty());
+  EXPECT_EQ(markers, signatures);
+
+  ASSERT_EQ(dumped.size(), 1u);
+  int y = 0, m = 0, d = 0;
+  suite_calendar::SplitDayNumber(suite_calendar::TodayDayNumber() - 700, &y, &m, &d);
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d/%02d/%04d", m, d, y);
+  const std::string detail = std::string(" | signature: patient 1001, note ") + date + ", signed " +
+                             date + " 11:47 AM by \"Helen Marsh, DDS\" (login \"hmarsh\", user 0) at "
+                             "\"OPERATORY-1\"; 4 strokes, ";
+  EXPECT_NE(dumped[0].find(detail), std::string::npos) << dumped[0];
+  EXPECT_NE(dumped[0].find(" points, drawn in a 360 x 100 box text=\"24,22 22,48 20,74|"),
+            std::string::npos)
+      << dumped[0];
+}
+
 /* Walks the whole index `index` of an open file, calling `visit` with each record. */
 template <class Visit>
 int Walk(KDB_HANDLE file, short index, Visit visit) {
