@@ -15,7 +15,7 @@ constexpr int kBoxWidth = 360, kBoxHeight = 100;
 void Loops(fenwirt::Ink* ink, double x0, double baseline, double height, int loops) {
   const double pi = 3.14159265358979;
   for (double t = 0; t <= 2 * pi * loops; t += 0.2)
-    ink->Extend({int(x0 + 6 * t - 9 * std::sin(t)), int(baseline - height * (1 - std::cos(t)) / 2)});
+    ink->Extend({int(x0 + 4 * t - 9 * std::sin(t)), int(baseline - height * (1 + std::cos(t)) / 2)});
 }
 
 fenwirt::Ink DemoInk() {
