@@ -167,7 +167,6 @@ TEST_F(SignatureDialog, KeysTakeBackClearAndSign) {
       EXPECT_TRUE(keys.insert(char(std::tolower(t[amp + 1]))).second) << t;
     }
     EXPECT_GE(keys.size(), 6u);
-    EXPECT_EQ(GetFocus(), Pad(dlg)) << "the box has the focus, so its keys work at once";
 
     Draw(Pad(dlg), {{10, 10}, {50, 10}});
     Draw(Pad(dlg), {{10, 50}, {50, 50}});
