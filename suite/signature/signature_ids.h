@@ -19,9 +19,7 @@
 /* The Sign button (OK when a stored signature is shown) and Cancel are IDOK and IDCANCEL. */
 
 #define IDS_SIG_CAPTION 1220
-#define IDS_SIG_SIGN 1221
 #define IDS_SIG_CONFIRM 1222
-#define IDS_SIG_SIGNING_AS 1223
 #define IDS_SIG_SIGNED_BY 1224
 #define IDS_SIG_HINT 1225
 #define IDS_SIG_SIGNED_AT 1226
