@@ -15,7 +15,9 @@
 #ifndef TORVANE_PLATFORM_PICTURE_FILES_H
 #define TORVANE_PLATFORM_PICTURE_FILES_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #define PICTURE_SECTION "GENERAL"
 #define PICTURE_PATH_KEY "PicturePath"
@@ -45,6 +47,36 @@ inline std::string PictureFileStem(long id) {
     magnitude /= 36;
   } while (magnitude);
   return std::string("p") + (id < 0 ? '-' : 'p') + digits;
+}
+
+/* The suite keeps pictures as Windows bitmap files (.bmp). The file image of a 24-bit bitmap of
+** `width` x `height` pixels, `pixel(x, y)` giving 0xRRGGBB with y = 0 the top row. */
+template <class Pixel>
+std::vector<uint8_t> BitmapFileImage(int width, int height, Pixel pixel) {
+  const int row = (width * 3 + 3) & ~3;
+  const uint32_t bits = static_cast<uint32_t>(row) * height, offset = 54;
+  std::vector<uint8_t> file(offset + bits, 0);
+  auto put = [&](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put(2, offset + bits, 4);
+  put(10, offset, 4);
+  put(14, 40, 4);  // BITMAPINFOHEADER
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);  // bottom-up rows
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, bits, 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t rgb = pixel(x, y);
+      uint8_t* p = &file[offset + static_cast<size_t>(height - 1 - y) * row + x * 3];
+      p[0] = static_cast<uint8_t>(rgb), p[1] = static_cast<uint8_t>(rgb >> 8);
+      p[2] = static_cast<uint8_t>(rgb >> 16);
+    }
+  return file;
 }
 
 #endif
