@@ -10,6 +10,7 @@
 ** tool says how to add one. There is no built-in password.
 */
 #include "day_number.h"
+#include "demo_patient_search.h"
 #include "demo_codes.h"
 #include "records/note_record.h"
 #include "records/patient_record.h"
@@ -310,6 +311,7 @@ int RunSeedDemo(int argc, char** argv) {
   if (const int rc = AddDemoUser(argv[1], &demoUser)) return rc;
   const int32_t today = TodayDayNumber();
   if (!SeedPractice(seed, today)) return kToolExitFailure;
+  if (!SeedPatientSearchDemo(seed, argv[1])) return kToolExitFailure;
   std::printf("seeded the demo practice: %ld records; patient 1001 is complete as of day %ld\n",
               seed.Added(), static_cast<long>(today));
   if (demoUser)

@@ -10,7 +10,9 @@
 #include "descriptor_ops.h"
 #include "keyed_ops.h"
 #include "lock_state.h"
+#include "patient_picture.h"
 #include "plr.h"
+#include "process.h"
 #include "recent_patients.h"
 #include "records/patient_record.h"
 #include "search_fixture.h"
@@ -459,6 +461,45 @@ TEST_F(SearchWindowTest, RecentPatientsAreRebuiltAndRemovedWhenGone) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].patient, 106);
   EXPECT_EQ(lines[0].text[0], '*');
+}
+
+}  // namespace
+
+namespace {
+
+/* The demo practice as "pelloradb seed-demo" makes it. */
+class DemoPractice : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    ASSERT_EQ(RunProcessWithInput("pelloradb.exe", "seed-demo \"" + DataDir() + "\"", "\n", 120000), 0);
+  }
+};
+
+TEST_F(DemoPractice, EveryModeFindsItsPatient) {
+  struct Case {
+    int mode;
+    bool byId;
+    const char* text;
+    long selected;
+  } cases[] = {
+      {SEARCH_LAST_NAME, false, "Vasquez, E", 1001},   {SEARCH_FIRST_NAME, false, "Elena", 1001},
+      {SEARCH_PREFERRED, false, "Peggy", 1020},        {SEARCH_PHONE, false, "503-555-0142", 1010},
+      {SEARCH_CHART, false, "VAS001", 1001},           {SEARCH_IDENTITY, false, "900-12-0011", 1011},
+      {SEARCH_LAST_NAME, true, "1102", 1102},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SearchOptions o = Mode(c.mode);
+    o.selectById = c.byId;
+    SearchWindow w;
+    ASSERT_GT(SearchPatients(nullptr, DescriptorForFile(18), c.text, o, &w), 1);
+    ASSERT_GE(w.selected, 0);
+    EXPECT_EQ(LinePatientId(w.lines[w.selected].text), c.selected);
+  }
+  EXPECT_EQ(HasPatientPicture(1001), 1);
+  EXPECT_EQ(HasPatientPicture(1102), 1);
+  EXPECT_EQ(HasPatientPicture(1002), 0);
 }
 
 }  // namespace

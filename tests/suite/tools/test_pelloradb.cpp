@@ -24,6 +24,9 @@
 
 namespace {
 
+/* The demo practice's patients: twelve with clinical histories, 28 more for the patient search. */
+constexpr size_t kDemoPatients = 12 + 28;
+
 class Pelloradb : public DataDirTest {
  protected:
   ToolRun Tool(const std::string& arguments) { return RunTool(DataDir(), arguments); }
@@ -96,11 +99,11 @@ TEST_F(Pelloradb, CreateNeverOverwritesADatabase) {
   const ToolRun again = Tool("create " + Dir());
   EXPECT_EQ(4, again.exitCode);
   EXPECT_NE(std::string::npos, again.output.find("left unchanged")) << again.output;
-  EXPECT_EQ(12u, DumpLines("18").size());
+  EXPECT_EQ(kDemoPatients, DumpLines("18").size());
   const ToolRun reseed = Tool("seed-demo " + Dir());
   EXPECT_EQ(4, reseed.exitCode);
   EXPECT_NE(std::string::npos, reseed.output.find("already holds patients")) << reseed.output;
-  EXPECT_EQ(12u, DumpLines("18").size());
+  EXPECT_EQ(kDemoPatients, DumpLines("18").size());
   EXPECT_EQ(0, Tool("check " + Dir()).exitCode);
 }
 
@@ -178,16 +181,16 @@ std::string Upper(std::string s) {
 TEST_F(Pelloradb, DumpShowsRecordsInRecordAndIndexOrder) {
   CreateDemo();
   const auto byName = DumpLines("18 --index 20");
-  ASSERT_EQ(12u, byName.size());
+  ASSERT_EQ(kDemoPatients, byName.size());
   std::vector<std::string> names;
   for (const std::string& line : byName) names.push_back(Upper(QuotedAfter(line, "[20]")));
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << byName.front();
-  EXPECT_EQ("BELLO", names.front());
-  EXPECT_EQ("VASQUEZ", names.back());
+  EXPECT_EQ("ABERNATHY", names.front());
+  EXPECT_EQ("ZIMMERMAN", names.back());
 
   // Record order is the order the demo added them: patient 1001 first.
   const auto byRecord = DumpLines("18");
-  ASSERT_EQ(12u, byRecord.size());
+  ASSERT_EQ(kDemoPatients, byRecord.size());
   EXPECT_NE(std::string::npos, byRecord.front().find("[19] 1001 ")) << byRecord.front();
 
   // Notes are variable-length: the whole text is shown, not only the fixed part.
@@ -244,7 +247,7 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
     EXPECT_TRUE(KDB_FindRec(addresses, 50, &address, other.data())) << "address of " << id;
     KDB_FindRec(patients, patient_record::kIndexId, &id, other.data());  // back to the walk
   });
-  EXPECT_EQ(12, patientCount);
+  EXPECT_EQ(static_cast<int>(kDemoPatients), patientCount);
   // Every history entry refers to a code and is not dated in the future.
   Walk(history, history_record::kIndexPatient, [&](const uint8_t* h) {
     const int32_t code = GetI32(h, history_record::kCodeId);
