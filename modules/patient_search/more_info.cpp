@@ -68,7 +68,8 @@ INT_PTR CALLBACK MoreInfoProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
       case WM_INITDIALOG: {
         const MoreInfoBlock* block = reinterpret_cast<const MoreInfoBlock*>(lp);
         if (!block || !Load(dialog, block->patientId)) EndDialog(dialog, 0);
-        return TRUE;
+        SetFocus(GetDlgItem(dialog, IDOK));
+        return FALSE;
       }
       case WM_COMMAND:
         if (LOWORD(wp) == IDOK) EndDialog(dialog, 1);

@@ -13,16 +13,14 @@ ViewerLayout LayOutViewer(int width, int height, int textHeight, int margin, int
     l.picture = {margin, top, margin, top};
     return l;
   }
-  // The largest size of the picture's shape inside the room, never above 1:1.
+  // The largest size of the picture's shape inside the room.
   long w = pictureWidth, h = pictureHeight;
-  if (w > roomW || h > roomH) {
-    if (static_cast<long long>(roomW) * h <= static_cast<long long>(roomH) * w) {
-      h = static_cast<long>(static_cast<long long>(h) * roomW / w);
-      w = roomW;
-    } else {
-      w = static_cast<long>(static_cast<long long>(w) * roomH / h);
-      h = roomH;
-    }
+  if (static_cast<long long>(roomW) * h <= static_cast<long long>(roomH) * w) {
+    h = static_cast<long>(static_cast<long long>(h) * roomW / w);
+    w = roomW;
+  } else {
+    w = static_cast<long>(static_cast<long long>(w) * roomH / h);
+    h = roomH;
   }
   const int left = margin + (roomW - static_cast<int>(w)) / 2;
   const int y = top + (roomH - static_cast<int>(h)) / 2;

@@ -1,7 +1,6 @@
 /*
 ** picture_layout.h - where the picture viewer draws: a line of text at the top, the picture
-** below it scaled to fit the rest of the window without changing its shape or growing it past
-** its own size.
+** below it scaled to fill the rest of the window without changing its shape.
 */
 #pragma once
 #include <windows.h>
