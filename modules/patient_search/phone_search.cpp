@@ -16,12 +16,17 @@ constexpr short kPatientsByAddress = 26;
 constexpr short kAddressesByPhone = 51;
 constexpr short kAddressesById = 50;
 
-/* A session of its own with the patient and address files, and a place in the phone order: an
-** address and the set of its patients. */
+/* The session a PhoneSessionScope keeps, and how deep the scopes are. */
+KDB_SESSION g_sharedSession = 0;
+int g_scopes = 0;
+
+/* A session of its own (or the shared one) with the patient and address files, and a place in
+** the phone order: an address and the set of its patients. */
 class PhoneWalk {
  public:
   PhoneWalk() {
-    session_ = KDB_StartSession(1);
+    session_ = g_sharedSession ? g_sharedSession : KDB_StartSession(1);
+    ownSession_ = !g_sharedSession;
     if (!session_) return;
     patients_ = KDB_OpenFile(session_, kPatientsByAddress);
     if (patients_) addresses_ = KDB_OpenFile(session_, kAddressesByPhone);
@@ -30,7 +35,7 @@ class PhoneWalk {
     EndSet();
     if (addresses_) KDB_CloseFile(addresses_);
     if (patients_) KDB_CloseFile(patients_);
-    if (session_) KDB_EndSession(session_);
+    if (session_ && ownSession_) KDB_EndSession(session_);
   }
   PhoneWalk(const PhoneWalk&) = delete;
   PhoneWalk& operator=(const PhoneWalk&) = delete;
@@ -102,6 +107,7 @@ class PhoneWalk {
   }
 
   KDB_SESSION session_ = 0;
+  bool ownSession_ = true;
   KDB_HANDLE patients_ = 0, addresses_ = 0;
   KDB_SET set_ = 0;
   uint8_t address_[adr::kSize] = {};
@@ -171,6 +177,17 @@ short PhoneScrollOnce(const SearchOptions& options, bool down, int count, Search
 }
 
 }  // namespace
+
+PhoneSessionScope::PhoneSessionScope() {
+  if (g_scopes++ == 0) g_sharedSession = KDB_StartSession(1);
+}
+
+PhoneSessionScope::~PhoneSessionScope() {
+  if (--g_scopes == 0 && g_sharedSession) {
+    KDB_EndSession(g_sharedSession);
+    g_sharedSession = 0;
+  }
+}
 
 int PhoneSearch(HWND owner, const std::string& digits, const SearchOptions& options,
                 SearchWindow* window) {

@@ -1,9 +1,9 @@
 /*
 ** phone_search.h - the phone mode of the patient search: patients in the order of their
 ** address's phone number (address index 51), each address's patients in the order of the
-** patients' address index 26. Every search and scroll runs under a database session of its own,
-** on the patient and address files opened directly with the record-database library, and ends
-** it before returning.
+** patients' address index 26. Every search and scroll runs under a database session of its own
+** (or the one a PhoneSessionScope keeps), on the patient and address files opened directly with
+** the record-database library and closed before it returns.
 */
 #ifndef TORVANE_PATIENT_SEARCH_PHONE_SEARCH_H
 #define TORVANE_PATIENT_SEARCH_PHONE_SEARCH_H
@@ -13,6 +13,17 @@
 #include <string>
 
 #include "search_window.h"
+
+/* While one lives, the phone searches and scrolls share its database session instead of
+** starting and ending one each; the patient search dialog holds one while it is open. Scopes
+** nest; the session ends with the outermost. */
+class PhoneSessionScope {
+ public:
+  PhoneSessionScope();
+  ~PhoneSessionScope();
+  PhoneSessionScope(const PhoneSessionScope&) = delete;
+  PhoneSessionScope& operator=(const PhoneSessionScope&) = delete;
+};
 
 /* SearchPatients in phone mode for `digits` (the typed text without '-', blanks and
 ** parentheses): line 0 is the last patient the filter shows before the first address whose phone

@@ -12,6 +12,7 @@
 
 #include "more_info.h"
 #include "patient_search.h"
+#include "phone_search.h"
 #include "plr.h"
 #include "recent_patients.h"
 #include "records/patient_record.h"
@@ -379,7 +380,11 @@ short SelectPatient(HWND owner, HINSTANCE instance, const FileDescriptor* patien
   g_state.newFamilyMode = (modeWord >> 8) & 0x7F;
   g_state.options.noMark = (modeWord & MODE_NO_MARK) != 0;
   g_state.options.guarantors = guarantorMode != 0;
-  const INT_PTR shown = DialogBoxParamA(instance, SUITE_DLG_PATFIND, owner, SearchDialogProc, 0);
+  INT_PTR shown;
+  {
+    PhoneSessionScope phoneSession;  // one session for the dialog's phone searches
+    shown = DialogBoxParamA(instance, SUITE_DLG_PATFIND, owner, SearchDialogProc, 0);
+  }
   g_state.dialog = nullptr;
   if (shown == -1) {
     PlrMessage(owner, PLR_MSG_ERROR, MSG_NO_MEMORY, 0, 0, MB_SYSTEMMODAL);

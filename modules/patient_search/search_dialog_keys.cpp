@@ -14,34 +14,36 @@ bool IsListKey(WPARAM key) {
   return key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN;
 }
 
+/* Whether the list handled the key itself (by moving the window). */
+bool ListMoves(HWND list, WPARAM wp) {
+  const LRESULT line = SendMessageA(list, LB_GETCURSEL, 0, 0);
+  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  ScrollMove move;
+  if (wp == VK_PRIOR) move = SCROLL_PAGE_UP;
+  else if (wp == VK_NEXT) move = SCROLL_PAGE_DOWN;
+  else if (wp == VK_UP && line == 0) move = SCROLL_LINE_UP;
+  else if (wp == VK_DOWN && line == kWindowLines - 1 && count == kWindowLines) move = SCROLL_LINE_DOWN;
+  else return false;
+  ScrollSearchDialog(move);
+  return true;
+}
+
 LRESULT CALLBACK ListKeys(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
-  SearchDialogState& s = SearchDialog();
-  if (msg == WM_KEYDOWN) {
-    const LRESULT line = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    switch (wp) {
-      case VK_PRIOR: ScrollSearchDialog(SCROLL_PAGE_UP); return 0;
-      case VK_NEXT: ScrollSearchDialog(SCROLL_PAGE_DOWN); return 0;
-      case VK_UP:
-        if (line == 0) return ScrollSearchDialog(SCROLL_LINE_UP), 0;
-        break;
-      case VK_DOWN:
-        if (line == kWindowLines - 1 && count == kWindowLines)
-          return ScrollSearchDialog(SCROLL_LINE_DOWN), 0;
-        break;
-    }
+  try {
+    if (msg == WM_KEYDOWN && ListMoves(list, wp)) return 0;
+  } catch (...) {
+    return 0;  // the window stays as it was
   }
-  return CallWindowProcA(s.listProc, list, msg, wp, lp);
+  return CallWindowProcA(SearchDialog().listProc, list, msg, wp, lp);
 }
 
 LRESULT CALLBACK EditKeys(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
-  SearchDialogState& s = SearchDialog();
   if (msg == WM_KEYDOWN && IsListKey(wp)) {
     HWND list = GetDlgItem(GetParent(edit), IDC_PATFIND_LIST);
     SetFocus(list);
     return SendMessageA(list, WM_KEYDOWN, wp, lp);
   }
-  return CallWindowProcA(s.editProc, edit, msg, wp, lp);
+  return CallWindowProcA(SearchDialog().editProc, edit, msg, wp, lp);
 }
 
 }  // namespace
