@@ -15,6 +15,7 @@
 ** "pelloradb create" and "pelloradb seed-large --patients 2000 --history 50" and kept.
 */
 #include "bench_raw.h"
+#include "bench_support.h"
 
 #include "kdb.h"
 
@@ -35,16 +36,7 @@ constexpr int kWalkSamples = 1000;
 constexpr int kWriteSamples = 300;
 constexpr long kRecordsWanted = 100000;
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1e6 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+double Now() { return NowMicroseconds(); }
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -98,25 +90,7 @@ void Report(const char* name, const Timings& t, double target) {
   std::printf("\n");
 }
 
-bool RunTool(const std::string& arguments) {
-  char exe[MAX_PATH];
-  GetModuleFileNameA(nullptr, exe, MAX_PATH);
-  std::string path = exe;
-  path = path.substr(0, path.find_last_of("\\/")) + "\\pelloradb.exe";
-  std::string cmd = "\"" + path + "\" " + arguments;
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
-    return false;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return code == 0;
-}
+bool RunTool(const std::string& arguments) { return RunBeside("pelloradb.exe", arguments); }
 
 bool PrepareData(const std::string& dir) {
   if (GetFileAttributesA((dir + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES) return true;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "binding.h"
 #include "descriptor_ops.h"
 #include "phone_search.h"
@@ -50,11 +51,11 @@ enum { CALLS_KDB, CALLS_PLR };
 long g_calls[2];
 long g_stateReads;  // KDB_GetLastResultNum/ErrorNum/FileNum: the error state after each call
 
-#define COUNTED(lib, name, ord, ret, params, args, fail)                               \
-  void* g_real_##name;                                                                 \
-  ret WINAPI Counted_##name params {                                                   \
-    ++g_calls[CALLS_##lib];                                                            \
-    return reinterpret_cast<ret(WINAPI*) params>(g_real_##name) args;                  \
+#define COUNTED(lib, name, ord, ret, params, args, fail)              \
+  void* g_real_##name;                                                \
+  ret WINAPI Counted_##name params {                                  \
+    ++g_calls[CALLS_##lib];                                           \
+    return reinterpret_cast<ret(WINAPI*) params>(g_real_##name) args; \
   }
 PLATFORM_KDB_ENTRIES(COUNTED)
 PLATFORM_PLR_ENTRIES(COUNTED)
@@ -71,9 +72,7 @@ void CountCalls() {
 struct CallCount {
   long kdb = 0, state = 0, plr = 0;
 };
-CallCount Calls() {
-  return {g_calls[CALLS_KDB], g_stateReads, g_calls[CALLS_PLR]};
-}
+CallCount Calls() { return {g_calls[CALLS_KDB], g_stateReads, g_calls[CALLS_PLR]}; }
 
 /* The state reads are counted apart: wrap the three once more. */
 void* g_countedResult;
@@ -94,16 +93,7 @@ short WINAPI StateFile(KDB_SESSION s) {
 
 /* ---- timing ---- */
 
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+double NowMs() { return NowMicroseconds() / 1000.0; }
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -140,34 +130,6 @@ void Report(const char* what, const Series& s) {
 
 /* ---- the database ---- */
 
-std::string ExeFolder() {
-  char exe[MAX_PATH];
-  GetModuleFileNameA(nullptr, exe, MAX_PATH);
-  std::string path = exe;
-  return path.substr(0, path.find_last_of("\\/"));
-}
-
-bool Run(const std::string& program, const std::string& arguments, PROCESS_INFORMATION* keep) {
-  const std::string path = ExeFolder() + "\\" + program;
-  std::string cmd = "\"" + path + "\" " + arguments;
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
-    return false;
-  if (keep) {
-    *keep = pi;
-    return true;
-  }
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return code == 0;
-}
-
 long CountPatients() {
   KDB_HANDLE h = KDB_OpenFile(DbCurrentSession(), pat::kFile);
   uint8_t rec[pat::kSize];
@@ -185,7 +147,8 @@ int Hold(const char* dir, DWORD parent) {
   uint8_t rec[pat::kSize];
   const long first = 100001;
   if (!s || !patients || !addresses || !KDB_FindRec(patients, pat::kIndexId, &first, rec)) return 3;
-  HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, ("search_bench_ready_" + std::to_string(parent)).c_str());
+  HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE,
+                            ("search_bench_ready_" + std::to_string(parent)).c_str());
   if (ready) SetEvent(ready);
   HANDLE p = OpenProcess(SYNCHRONIZE, FALSE, parent);
   if (p) WaitForSingleObject(p, INFINITE);
@@ -203,17 +166,22 @@ std::string TypedText(const uint8_t* record, int mode, bool byId, const std::str
       return GetText(record, pat::kLastName) + ", " + GetText(record, pat::kFirstName);
     case SEARCH_FIRST_NAME:
       return GetText(record, pat::kFirstName) + " " + GetText(record, pat::kLastName);
-    case SEARCH_PREFERRED: return GetText(record, pat::kPreferred);
-    case SEARCH_PHONE: return phone.substr(0, 3) + "-" + phone.substr(3, 3) + "-" + phone.substr(6);
-    case SEARCH_CHART: return GetText(record, pat::kChart);
-    default: return GetText(record, pat::kIdentity);
+    case SEARCH_PREFERRED:
+      return GetText(record, pat::kPreferred);
+    case SEARCH_PHONE:
+      return phone.substr(0, 3) + "-" + phone.substr(3, 3) + "-" + phone.substr(6);
+    case SEARCH_CHART:
+      return GetText(record, pat::kChart);
+    default:
+      return GetText(record, pat::kIdentity);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && !std::strcmp(argv[1], "--hold")) return Hold(argv[2], std::strtoul(argv[3], nullptr, 10));
+  if (argc == 4 && !std::strcmp(argv[1], "--hold"))
+    return Hold(argv[2], std::strtoul(argv[3], nullptr, 10));
   std::string dir;
   if (argc > 1) {
     dir = argv[1];
@@ -225,10 +193,11 @@ int main(int argc, char** argv) {
   SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
   CreateDirectoryA(dir.c_str(), nullptr);
   if (GetFileAttributesA((dir + "\\pellora.db").c_str()) == INVALID_FILE_ATTRIBUTES) {
-    std::printf("making %ld patients in %s (once; several minutes)\n", kPatientsWanted, dir.c_str());
-    if (!Run("pelloradb.exe", "create \"" + dir + "\"", nullptr) ||
-        !Run("pelloradb.exe", "seed-large \"" + dir + "\" --patients " + std::to_string(kPatientsWanted) +
-                                  " --history 0", nullptr)) {
+    std::printf("making %ld patients in %s (once; several minutes)\n", kPatientsWanted,
+                dir.c_str());
+    if (!RunBeside("pelloradb.exe", "create \"" + dir + "\"") ||
+        !RunBeside("pelloradb.exe", "seed-large \"" + dir + "\" --patients " +
+                                        std::to_string(kPatientsWanted) + " --history 0")) {
       std::fprintf(stderr, "the benchmark database could not be made\n");
       return 2;
     }
@@ -244,8 +213,8 @@ int main(int argc, char** argv) {
   const std::string readyName = "search_bench_ready_" + std::to_string(GetCurrentProcessId());
   HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
   PROCESS_INFORMATION holder{};
-  if (!Run("search_bench.exe", "--hold \"" + dir + "\" " + std::to_string(GetCurrentProcessId()),
-           &holder) ||
+  if (!RunBeside("search_bench.exe",
+                 "--hold \"" + dir + "\" " + std::to_string(GetCurrentProcessId()), &holder) ||
       WaitForSingleObject(ready, 30000) != WAIT_OBJECT_0) {
     std::fprintf(stderr, "the second process did not open the database\n");
     return 3;
@@ -253,8 +222,10 @@ int main(int argc, char** argv) {
   std::printf("a second process (%lu) holds the database open\n", holder.dwProcessId);
 
   CountCalls();
-  g_countedResult = PlatformReplaceEntry(PE_KDB_GetLastResultNum, reinterpret_cast<void*>(StateResult));
-  g_countedError = PlatformReplaceEntry(PE_KDB_GetLastErrorNum, reinterpret_cast<void*>(StateError));
+  g_countedResult =
+      PlatformReplaceEntry(PE_KDB_GetLastResultNum, reinterpret_cast<void*>(StateResult));
+  g_countedError =
+      PlatformReplaceEntry(PE_KDB_GetLastErrorNum, reinterpret_cast<void*>(StateError));
   g_countedFile = PlatformReplaceEntry(PE_KDB_GetLastFileNum, reinterpret_cast<void*>(StateFile));
 
   const FileDescriptor* file = DescriptorForFile(pat::kFile);
@@ -288,25 +259,31 @@ int main(int argc, char** argv) {
       short failing = 0;
       if (FindInFile(nullptr, file, pat::kIndexId, &id, 4, record, &failing)) continue;
       int32_t addressId = GetI32(record, pat::kAddressId);
-      FindInFile(nullptr, DescriptorForFile(adr::kFile), adr::kIndexId, &addressId, 4, address, &failing);
+      FindInFile(nullptr, DescriptorForFile(adr::kFile), adr::kIndexId, &addressId, 4, address,
+                 &failing);
       const std::string text = TypedText(record, m.mode, m.byId, GetText(address, adr::kPhone));
       SearchWindow window;
       for (size_t length = 1; length <= text.size(); ++length) {
         const std::string prefix = text.substr(0, length);
-        Sample(&typed, [&] { return SearchPatients(nullptr, file, prefix.c_str(), options, &window); });
+        Sample(&typed,
+               [&] { return SearchPatients(nullptr, file, prefix.c_str(), options, &window); });
       }
-      Sample(&pageDown, [&] { return ScrollPatients(nullptr, file, options, SCROLL_PAGE_DOWN, &window); });
-      Sample(&pageUp, [&] { return ScrollPatients(nullptr, file, options, SCROLL_PAGE_UP, &window); });
-      Sample(&lineDown, [&] { return ScrollPatients(nullptr, file, options, SCROLL_LINE_DOWN, &window); });
+      Sample(&pageDown,
+             [&] { return ScrollPatients(nullptr, file, options, SCROLL_PAGE_DOWN, &window); });
+      Sample(&pageUp,
+             [&] { return ScrollPatients(nullptr, file, options, SCROLL_PAGE_UP, &window); });
+      Sample(&lineDown,
+             [&] { return ScrollPatients(nullptr, file, options, SCROLL_LINE_DOWN, &window); });
     }
     Report(m.name, typed);
     Report("  page down", pageDown);
     Report("  page up", pageUp);
     Report("  line down", lineDown);
   }
-  std::printf("\nKDB: calls into PLRDB32.dll per search or scroll; (work): the same without the "
-              "error-state reads\n(KDB_GetLast...); PLR: calls into plr32.dll (dates, names, "
-              "phones); lines: lines read or moved.\n");
+  std::printf(
+      "\nKDB: calls into PLRDB32.dll per search or scroll; (work): the same without the "
+      "error-state reads\n(KDB_GetLast...); PLR: calls into plr32.dll (dates, names, "
+      "phones); lines: lines read or moved.\n");
   TerminateProcess(holder.hProcess, 0);
   CloseHandle(holder.hProcess);
   CloseHandle(holder.hThread);

@@ -39,8 +39,8 @@ inline std::string DefaultPictureFolder(const std::string& dataDirectory) {
 /* The name of a patient's picture file without folder and extension ("pp1z" for 71, "p-1z" for
 ** -71). Every 32-bit id has one, the most negative included. */
 inline std::string PictureFileStem(long id) {
-  unsigned long magnitude = id < 0 ? 0ul - static_cast<unsigned long>(id)
-                                   : static_cast<unsigned long>(id);
+  unsigned long magnitude =
+      id < 0 ? 0ul - static_cast<unsigned long>(id) : static_cast<unsigned long>(id);
   std::string digits;
   do {
     digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[magnitude % 36]);

@@ -20,25 +20,25 @@
 #endif
 
 /* ---- the patient search ---- */
-#define IDC_PATFIND_DIGIT_0 138      /* 138-147 type the digits 0-9 */
-#define IDC_PATFIND_MODE_LAST 148    /* search modes, radio buttons 148-153 */
+#define IDC_PATFIND_DIGIT_0 138   /* 138-147 type the digits 0-9 */
+#define IDC_PATFIND_MODE_LAST 148 /* search modes, radio buttons 148-153 */
 #define IDC_PATFIND_MODE_FIRST 149
 #define IDC_PATFIND_MODE_PREFERRED 150
 #define IDC_PATFIND_MODE_PHONE 151
 #define IDC_PATFIND_MODE_CHART 152
 #define IDC_PATFIND_MODE_IDENTITY 153
-#define IDC_PATFIND_MODE_GROUP 154   /* disabled with the radio buttons under SelectByID */
-#define IDC_PATFIND_PROMPT 157       /* prompt of the search mode */
+#define IDC_PATFIND_MODE_GROUP 154 /* disabled with the radio buttons under SelectByID */
+#define IDC_PATFIND_PROMPT 157     /* prompt of the search mode */
 #define IDC_PATFIND_CLEAR 902
-#define IDC_PATFIND_LIST 903         /* the window of seven lines */
-#define IDC_PATFIND_TEXT 904         /* the search text */
+#define IDC_PATFIND_LIST 903 /* the window of seven lines */
+#define IDC_PATFIND_TEXT 904 /* the search text */
 #define IDC_PATFIND_NEW_FAMILY 907
-#define IDC_PATFIND_RECENT 909       /* recently chosen patients */
+#define IDC_PATFIND_RECENT 909 /* recently chosen patients */
 #define IDC_PATFIND_MORE_INFO 924
 #define IDC_PATFIND_COMMA 925
-#define IDC_PATFIND_SCROLL 926       /* vertical scroll bar, range 0-6 */
-#define IDC_PATFIND_ARCHIVED 927     /* also list archived patients */
-#define IDC_PATFIND_LETTER_A 950     /* 950-975 type the letters A-Z */
+#define IDC_PATFIND_SCROLL 926        /* vertical scroll bar, range 0-6 */
+#define IDC_PATFIND_ARCHIVED 927      /* also list archived patients */
+#define IDC_PATFIND_LETTER_A 950      /* 950-975 type the letters A-Z */
 #define IDC_PATFIND_COLUMN_TITLE 3010 /* title of the fourth column */
 
 /* ---- a patient's particulars ---- */

@@ -48,7 +48,8 @@ int ListOnce(HWND dialog, HWND list, short preselect, short type, bool padded, b
   while (r == 0) {
     ++count;
     const int number = GetU8(record, def::kNumber);
-    const LRESULT at = AddLine(list, DefinitionLine(number, GetText(record, def::kText).c_str(), padded));
+    const LRESULT at =
+        AddLine(list, DefinitionLine(number, GetText(record, def::kText).c_str(), padded));
     if (at >= 0 && number == preselect) *preselected = at;
     r = DbNextInSet(def::kIndex, record);
   }
@@ -111,8 +112,12 @@ INT_PTR CALLBACK LookupProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
           case IDC_FINDDEF_LIST:
             if (HIWORD(wp) == LBN_DBLCLK) Pick(dialog);
             return TRUE;
-          case IDOK: Pick(dialog); return TRUE;
-          case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+          case IDOK:
+            Pick(dialog);
+            return TRUE;
+          case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
         }
         return FALSE;
     }
@@ -126,8 +131,8 @@ INT_PTR CALLBACK LookupProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
 ** (message 3040 shown). */
 INT_PTR RunLookup(HWND owner, HINSTANCE instance, const FileDescriptor* definitions,
                   short preselect, short type, bool showAll) {
-  g_lookup = LookupState{definitions ? definitions : DescriptorForFile(def::kFile), preselect,
-                         type, showAll};
+  g_lookup = LookupState{definitions ? definitions : DescriptorForFile(def::kFile), preselect, type,
+                         showAll};
   const INT_PTR result = DialogBoxParamA(instance, SUITE_DLG_FIND_DEF, owner, LookupProc, 0);
   g_lookup.showAll = false;
   if (result == -1) PlrMessage(owner, PLR_MSG_ERROR, MSG_NO_MEMORY, 0, 0, MB_SYSTEMMODAL);

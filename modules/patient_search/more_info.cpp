@@ -22,11 +22,16 @@ enum { MSG_NO_MEMORY = 3040 };
 
 std::string StatusText(uint8_t status) {
   switch (status) {
-    case pat::kPatient: return "Patient";
-    case pat::kNonPatient: return "Non-patient";
-    case pat::kInactive: return "Inactive";
-    case pat::kArchived: return "Archived";
-    default: return "Unknown (" + std::to_string(status) + ")";
+    case pat::kPatient:
+      return "Patient";
+    case pat::kNonPatient:
+      return "Non-patient";
+    case pat::kInactive:
+      return "Inactive";
+    case pat::kArchived:
+      return "Archived";
+    default:
+      return "Unknown (" + std::to_string(status) + ")";
   }
 }
 
@@ -41,7 +46,8 @@ void Show(HWND dialog, const PatientParticulars& p) {
                 {IDC_MOREINFO_STREET, &p.street},     {IDC_MOREINFO_CITY, &p.city},
                 {IDC_MOREINFO_PHONE, &p.phone}};
   for (const auto& f : fields) SetDlgItemTextA(dialog, f.id, f.text->c_str());
-  SetDlgItemTextA(dialog, IDC_MOREINFO_IDENTITY_LABEL, (std::string(PLR_GetString(10)) + ":").c_str());
+  SetDlgItemTextA(dialog, IDC_MOREINFO_IDENTITY_LABEL,
+                  (std::string(PLR_GetString(10)) + ":").c_str());
 }
 
 /* Reads the patient of the block and its address; false when the patient cannot be read (the

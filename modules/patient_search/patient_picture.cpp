@@ -16,8 +16,8 @@ std::string PictureFolder() {
   directory[sizeof directory - 1] = 0;
   const std::string fallback = DefaultPictureFolder(directory);
   char folder[MAX_PATH] = {};
-  PlrGetTextSettingFrom(PICTURE_SECTION, PICTURE_PATH_KEY, fallback.c_str(), folder,
-                        sizeof folder, PLR_SETTINGS_NAME);
+  PlrGetTextSettingFrom(PICTURE_SECTION, PICTURE_PATH_KEY, fallback.c_str(), folder, sizeof folder,
+                        PLR_SETTINGS_NAME);
   folder[sizeof folder - 1] = 0;
   return PictureFolderWithBackslash(folder);
 }
@@ -66,9 +66,14 @@ int WarnPatientStatus(HWND owner, long patientId) {
   if (e) return e;
   const char* text = nullptr;
   switch (GetU8(record, pat::kStatus)) {
-    case pat::kNonPatient: text = "Selected Patient has a Non-Patient Status"; break;
-    case pat::kInactive: text = "Selected Patient has an Inactive Status"; break;
-    default: return 0;
+    case pat::kNonPatient:
+      text = "Selected Patient has a Non-Patient Status";
+      break;
+    case pat::kInactive:
+      text = "Selected Patient has an Inactive Status";
+      break;
+    default:
+      return 0;
   }
   return MessageBoxA(owner, text, "Warning", MB_OK | MB_ICONWARNING);
 }

@@ -26,16 +26,16 @@ enum {
 /* Mode word: the low byte is the start mode; bit 7 of the high byte turns the mark off; bits 0-6
 ** of the high byte are the new-family button's mode. */
 enum {
-  START_NORMAL = 0,   /* the dialog as usual */
-  START_QUIET = 1,    /* a starting text that finds no patient ends with 0, exactly one with 1 */
-  START_FIRST = 2,    /* a starting text that finds patients ends at once with the selected one */
-  START_CHOOSE = 3,   /* OK is pressed at once */
+  START_NORMAL = 0, /* the dialog as usual */
+  START_QUIET = 1,  /* a starting text that finds no patient ends with 0, exactly one with 1 */
+  START_FIRST = 2,  /* a starting text that finds patients ends at once with the selected one */
+  START_CHOOSE = 3, /* OK is pressed at once */
   MODE_NO_MARK = 0x8000,
   NEW_FAMILY_HIDDEN = 0,
   NEW_FAMILY_SHOWN = 2
 };
 #define SEARCH_MODE_WORD(start, newFamily, noMark) \
-  ((WORD)(((start) & 0xFF) | (((newFamily) & 0x7F) << 8) | ((noMark) ? MODE_NO_MARK : 0)))
+  ((WORD)(((start)&0xFF) | (((newFamily)&0x7F) << 8) | ((noMark) ? MODE_NO_MARK : 0)))
 
 /* Shows the patient search, owned by `owner`. `text` gives the starting search text (may be
 ** empty) and receives the chosen patient's mark and name (the line up to its first tab, trailing

@@ -48,7 +48,9 @@ class PhoneWalk {
     return e ? e : static_cast<short>(KDB_ERR_IO);
   }
   /* The last call failed only because there was nothing (more) to read. */
-  bool NothingThere() const { return session_ && KDB_GetLastErrorNum(session_) == KDB_ERR_NOT_FOUND; }
+  bool NothingThere() const {
+    return session_ && KDB_GetLastErrorNum(session_) == KDB_ERR_NOT_FOUND;
+  }
   const char* Phone() const { return reinterpret_cast<const char*>(address_ + adr::kPhone.offset); }
 
   /* Places the walk on the first address at or above the key (`atOrAbove`) or the last at or
@@ -78,8 +80,7 @@ class PhoneWalk {
   bool Step(bool forward, uint8_t* record) {
     for (;;) {
       if (set_) {
-        if (forward ? KDB_NextRecInSet(set_, record) : KDB_PrevRecInSet(set_, record))
-          return true;
+        if (forward ? KDB_NextRecInSet(set_, record) : KDB_PrevRecInSet(set_, record)) return true;
         if (!NothingThere()) return false;
         EndSet();
       }
@@ -116,7 +117,8 @@ class PhoneWalk {
 
 SearchLine PhoneLine(const uint8_t* record, const LineStyle& style, const PhoneWalk& walk) {
   std::string phone(walk.Phone(), strnlen(walk.Phone(), adr::kPhone.width));
-  return {BuildResultLine(record, style, phone.c_str()), static_cast<long>(GetI32(record, pat::kId))};
+  return {BuildResultLine(record, style, phone.c_str()),
+          static_cast<long>(GetI32(record, pat::kId))};
 }
 
 /* One phone search. Returns 0, or the error number that ended it. */
@@ -136,8 +138,10 @@ short PhoneSearchOnce(const std::string& digits, const SearchOptions& options,
     if (!walk.FindAddress(key, false, true)) return walk.NothingThere() ? 0 : walk.Error();
   }
   const bool context = walk.StepShown(false, record, options);
-  if (context) window->lines.push_back(PhoneLine(record, style, walk));
-  else if (!walk.NothingThere()) return walk.Error();
+  if (context)
+    window->lines.push_back(PhoneLine(record, style, walk));
+  else if (!walk.NothingThere())
+    return walk.Error();
   // From the first address at or above the digits on.
   if (match) {
     if (!walk.FindAddress(key, true, true)) return walk.Error();

@@ -28,8 +28,8 @@ short PatientLineById(HWND owner, const FileDescriptor* patients, long id,
   if (options.mode == SEARCH_PHONE && !options.selectById) {
     uint8_t address[adr::kSize] = {};
     int32_t addressId = GetI32(record, pat::kAddressId);
-    if (addressId && FindInFile(owner, DescriptorForFile(adr::kFile), adr::kIndexId, &addressId,
-                                4, address, &failing) == 0)
+    if (addressId && FindInFile(owner, DescriptorForFile(adr::kFile), adr::kIndexId, &addressId, 4,
+                                address, &failing) == 0)
       phone = GetText(address, adr::kPhone);
   }
   *line = BuildResultLine(record, LineStyleOf(options), phone.c_str());
@@ -53,8 +53,7 @@ std::vector<RecentLine> LoadRecentPatients(HWND owner, const FileDescriptor* pat
       ++entry;
       continue;
     }
-    if (!options.guarantors || (!line.text.empty() && line.text[0] == '*'))
-      lines.push_back(line);
+    if (!options.guarantors || (!line.text.empty() && line.text[0] == '*')) lines.push_back(line);
     ++entry;
   }
   return lines;

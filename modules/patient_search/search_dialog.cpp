@@ -23,12 +23,7 @@
 
 namespace {
 
-enum {
-  MSG_NO_RIGHT = 3001,
-  MSG_NO_MEMORY = 3040,
-  MSG_LIST_FULL = 3178,
-  MSG_SELECT_FIRST = 9002
-};
+enum { MSG_NO_RIGHT = 3001, MSG_NO_MEMORY = 3040, MSG_LIST_FULL = 3178, MSG_SELECT_FIRST = 9002 };
 constexpr char kSettingsSection[] = "SELPAT";
 constexpr int kTabStops[] = {120, 168, 196, 596, 796};
 
@@ -55,7 +50,8 @@ void ShowSearchWindow() {
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (const SearchLine& line : g_state.window.lines) {
-    const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.text.c_str()));
+    const LRESULT at =
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.text.c_str()));
     if (at == LB_ERRSPACE || at == LB_ERR) {
       PlrMessage(g_state.dialog, PLR_MSG_ERROR, at == LB_ERRSPACE ? MSG_NO_MEMORY : MSG_LIST_FULL,
                  0, 0, MB_SYSTEMMODAL);
@@ -146,9 +142,7 @@ void Choose(HWND from = nullptr) {
   End(g_state.archivedShown ? SELECT_CHOSEN_ARCHIVED : SELECT_CHOSEN, id, 1);
 }
 
-bool SessionIsAdministrative() {
-  return KDB_GetAccessMode(DbCurrentSession()) == 2;
-}
+bool SessionIsAdministrative() { return KDB_GetAccessMode(DbCurrentSession()) == 2; }
 
 /* Whether the user holds `right`; a refusal by the utility library shows message 3001. */
 bool HasRight(short right) {
@@ -207,8 +201,10 @@ void TypeCharacter(char c) {
 void ShowRecentPatients() {
   HWND list = Item(IDC_PATFIND_RECENT);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (const RecentLine& r : LoadRecentPatients(g_state.dialog, g_state.patients, g_state.options)) {
-    const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.text.c_str()));
+  for (const RecentLine& r :
+       LoadRecentPatients(g_state.dialog, g_state.patients, g_state.options)) {
+    const LRESULT at =
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.text.c_str()));
     if (at < 0) break;
     SendMessageA(list, LB_SETITEMDATA, at, r.patient);
   }
@@ -247,7 +243,8 @@ BOOL OnInit(HWND dialog) {
   SearchOptions& o = g_state.options;
   o.editFamilyId = PlrGetIntSettingFrom("FAMILY", "EditFamilyID", 0, PLR_SETTINGS_NAME) == 1;
   o.selectById = PlrGetIntSettingFrom(kSettingsSection, "SelectByID", 0, PLR_SETTINGS_NAME) == 1;
-  int mode = PlrGetIntSettingFrom(kSettingsSection, "SelectBy", SEARCH_LAST_NAME, PLR_SETTINGS_NAME);
+  int mode =
+      PlrGetIntSettingFrom(kSettingsSection, "SelectBy", SEARCH_LAST_NAME, PLR_SETTINGS_NAME);
   if (!IsSearchMode(mode)) mode = SEARCH_LAST_NAME;
 
   HWND bar = Item(IDC_PATFIND_SCROLL);
@@ -273,7 +270,8 @@ BOOL OnInit(HWND dialog) {
     ShowWindow(Item(IDC_PATFIND_ARCHIVED), SW_HIDE);
   SubclassSearchControls(dialog);
 
-  const std::string given = g_state.callerText ? std::string(g_state.callerText).substr(0, kSearchTextMax) : "";
+  const std::string given =
+      g_state.callerText ? std::string(g_state.callerText).substr(0, kSearchTextMax) : "";
   if (!given.empty()) {
     if (StartModeEnds(Search(given))) return TRUE;
     SetFocus(Item(IDC_PATFIND_LIST));
@@ -281,7 +279,8 @@ BOOL OnInit(HWND dialog) {
   } else {
     const std::string recent = FirstRecentLine();
     SetFocus(Item(IDC_PATFIND_TEXT));
-    if (!recent.empty() && IsNameMode()) SetWindowTextA(Item(IDC_PATFIND_TEXT), LineName(recent).c_str());
+    if (!recent.empty() && IsNameMode())
+      SetWindowTextA(Item(IDC_PATFIND_TEXT), LineName(recent).c_str());
     if (recent.empty()) EnableWindow(bar, FALSE);
   }
   if (!IsNameMode()) SetWindowTextA(Item(IDC_PATFIND_TEXT), "");
@@ -291,12 +290,16 @@ BOOL OnInit(HWND dialog) {
 
 void OnScroll(WPARAM wp) {
   switch (LOWORD(wp)) {
-    case SB_LINEUP: return ScrollSearchDialog(SCROLL_LINE_UP);
-    case SB_LINEDOWN: return ScrollSearchDialog(SCROLL_LINE_DOWN);
+    case SB_LINEUP:
+      return ScrollSearchDialog(SCROLL_LINE_UP);
+    case SB_LINEDOWN:
+      return ScrollSearchDialog(SCROLL_LINE_DOWN);
     case SB_PAGEUP:
-    case SB_TOP: return ScrollSearchDialog(SCROLL_PAGE_UP);
+    case SB_TOP:
+      return ScrollSearchDialog(SCROLL_PAGE_UP);
     case SB_PAGEDOWN:
-    case SB_BOTTOM: return ScrollSearchDialog(SCROLL_PAGE_DOWN);
+    case SB_BOTTOM:
+      return ScrollSearchDialog(SCROLL_PAGE_DOWN);
     case SB_THUMBPOSITION: {
       const int at = static_cast<short>(HIWORD(wp));
       if (at > kScrollMiddle) return ScrollSearchDialog(SCROLL_PAGE_DOWN);
@@ -327,23 +330,30 @@ void OnCommand(int id, int code, HWND control) {
           g_state.rememberedSelection = static_cast<int>(SendMessageA(control, LB_GETCURSEL, 0, 0));
       }
       return;
-    case IDC_PATFIND_COMMA: return TypeCharacter(',');
-    case IDC_PATFIND_CLEAR: return Clear();
+    case IDC_PATFIND_COMMA:
+      return TypeCharacter(',');
+    case IDC_PATFIND_CLEAR:
+      return Clear();
     case IDC_PATFIND_ARCHIVED:
       g_state.options.showArchived =
           IsDlgButtonChecked(g_state.dialog, IDC_PATFIND_ARCHIVED) == BST_CHECKED;
       return SearchEditText();
-    case IDC_PATFIND_NEW_FAMILY: return NewFamily();
-    case IDC_PATFIND_MORE_INFO: return MoreInformation();
-    case IDOK: return Choose();
-    case IDCANCEL: return End(SELECT_NONE, 0, 0);
+    case IDC_PATFIND_NEW_FAMILY:
+      return NewFamily();
+    case IDC_PATFIND_MORE_INFO:
+      return MoreInformation();
+    case IDOK:
+      return Choose();
+    case IDCANCEL:
+      return End(SELECT_NONE, 0, 0);
   }
 }
 
 INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   try {
     switch (msg) {
-      case WM_INITDIALOG: return OnInit(dialog);
+      case WM_INITDIALOG:
+        return OnInit(dialog);
       case WM_COMMAND:
         OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
         return TRUE;

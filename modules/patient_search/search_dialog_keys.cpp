@@ -19,11 +19,16 @@ bool ListMoves(HWND list, WPARAM wp) {
   const LRESULT line = SendMessageA(list, LB_GETCURSEL, 0, 0);
   const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
   ScrollMove move;
-  if (wp == VK_PRIOR) move = SCROLL_PAGE_UP;
-  else if (wp == VK_NEXT) move = SCROLL_PAGE_DOWN;
-  else if (wp == VK_UP && line == 0) move = SCROLL_LINE_UP;
-  else if (wp == VK_DOWN && line == kWindowLines - 1 && count == kWindowLines) move = SCROLL_LINE_DOWN;
-  else return false;
+  if (wp == VK_PRIOR)
+    move = SCROLL_PAGE_UP;
+  else if (wp == VK_NEXT)
+    move = SCROLL_PAGE_DOWN;
+  else if (wp == VK_UP && line == 0)
+    move = SCROLL_LINE_UP;
+  else if (wp == VK_DOWN && line == kWindowLines - 1 && count == kWindowLines)
+    move = SCROLL_LINE_DOWN;
+  else
+    return false;
   ScrollSearchDialog(move);
   return true;
 }

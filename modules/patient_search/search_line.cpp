@@ -27,35 +27,42 @@ std::string IdentityForDisplay(const std::string& stored) {
 
 }  // namespace
 
-std::string FourthColumn(const uint8_t* patient, const LineStyle& style,
-                         const char* phoneDigits) {
+std::string FourthColumn(const uint8_t* patient, const LineStyle& style, const char* phoneDigits) {
   if (style.familyColumn) {
     char text[24];
-    std::snprintf(text, sizeof text, "%lu,%lu",
-                  static_cast<unsigned long>(static_cast<uint32_t>(GetI32(patient, pat::kId))),
-                  static_cast<unsigned long>(
-                      static_cast<uint32_t>(GetI32(patient, pat::kFamilyId))));
+    std::snprintf(
+        text, sizeof text, "%lu,%lu",
+        static_cast<unsigned long>(static_cast<uint32_t>(GetI32(patient, pat::kId))),
+        static_cast<unsigned long>(static_cast<uint32_t>(GetI32(patient, pat::kFamilyId))));
     return text;
   }
   switch (style.mode) {
     case SEARCH_LAST_NAME:
     case SEARCH_FIRST_NAME:
       switch (GetU8(patient, pat::kStatus)) {
-        case pat::kNonPatient: return "(Non-Pat) ";
-        case pat::kInactive: return "(Inactive) ";
-        case pat::kArchived: return "(Archived) ";
-        default: return "";
+        case pat::kNonPatient:
+          return "(Non-Pat) ";
+        case pat::kInactive:
+          return "(Inactive) ";
+        case pat::kArchived:
+          return "(Archived) ";
+        default:
+          return "";
       }
-    case SEARCH_PREFERRED: return GetText(patient, pat::kPreferred);
+    case SEARCH_PREFERRED:
+      return GetText(patient, pat::kPreferred);
     case SEARCH_PHONE: {
       char text[32] = {};
       PlrFormatPhone(text, phoneDigits ? phoneDigits : "");
       text[sizeof text - 1] = 0;
       return text;
     }
-    case SEARCH_CHART: return GetText(patient, pat::kChart);
-    case SEARCH_IDENTITY: return IdentityForDisplay(GetText(patient, pat::kIdentity));
-    default: return "";
+    case SEARCH_CHART:
+      return GetText(patient, pat::kChart);
+    case SEARCH_IDENTITY:
+      return IdentityForDisplay(GetText(patient, pat::kIdentity));
+    default:
+      return "";
   }
 }
 
@@ -63,8 +70,7 @@ std::string LineDisplayName(const uint8_t* patient, int mode) {
   const std::string last = GetText(patient, pat::kLastName);
   const std::string first = GetText(patient, pat::kFirstName);
   const std::string middle = GetText(patient, pat::kMiddle);
-  if (mode == SEARCH_FIRST_NAME)
-    return first + " " + (middle.empty() ? "" : middle + " ") + last;
+  if (mode == SEARCH_FIRST_NAME) return first + " " + (middle.empty() ? "" : middle + " ") + last;
   char packed[26] = {};
   PLR_PackName(packed, last.c_str(), first.c_str(), middle.c_str(), sizeof packed);
   packed[sizeof packed - 1] = 0;

@@ -156,8 +156,7 @@ int ScrollPatients(HWND owner, const FileDescriptor* patients, const SearchOptio
                    ScrollMove move, SearchWindow* window) {
   const bool down = move == SCROLL_LINE_DOWN || move == SCROLL_PAGE_DOWN;
   const int count = move == SCROLL_LINE_UP || move == SCROLL_LINE_DOWN ? 1 : kPageLines;
-  if (window->lines.empty() ||
-      (down && window->lines.size() < static_cast<size_t>(kWindowLines)))
+  if (window->lines.empty() || (down && window->lines.size() < static_cast<size_t>(kWindowLines)))
     return 0;
   if (UsesPhoneWalk(options)) return PhoneScroll(owner, options, down, count, window);
   const Walk walk = WalkOf(options);

@@ -46,7 +46,7 @@ struct SearchWindow {
   int selected = -1;          /* the line to select, -1 none */
   int scrollPos = kScrollTop; /* 0-6 */
   bool scrollEnabled = false;
-  long patient = 0;           /* the patient of the only line, else 0 */
+  long patient = 0; /* the patient of the only line, else 0 */
 };
 
 enum ScrollMove { SCROLL_LINE_UP, SCROLL_LINE_DOWN, SCROLL_PAGE_UP, SCROLL_PAGE_DOWN };

@@ -63,21 +63,23 @@ void Show(long patient) {
   const std::string pattern = folder + PictureFileStem(patient) + ".*";
   std::string shown, other;
   WIN32_FIND_DATAA found;
-  HANDLE search = pattern.size() < MAX_PATH ? FindFirstFileA(pattern.c_str(), &found)
-                                            : INVALID_HANDLE_VALUE;
+  HANDLE search =
+      pattern.size() < MAX_PATH ? FindFirstFileA(pattern.c_str(), &found) : INVALID_HANDLE_VALUE;
   if (search != INVALID_HANDLE_VALUE) {
     do {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      if (IsBitmapName(found.cFileName)) shown = found.cFileName;
-      else if (other.empty()) other = found.cFileName;
+      if (IsBitmapName(found.cFileName))
+        shown = found.cFileName;
+      else if (other.empty())
+        other = found.cFileName;
     } while (shown.empty() && FindNextFileA(search, &found));
     FindClose(search);
   }
   char text[400];
   if (!shown.empty()) {
-    g_viewer.picture = static_cast<HBITMAP>(LoadImageA(nullptr, (folder + shown).c_str(),
-                                                       IMAGE_BITMAP, 0, 0,
-                                                       LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    g_viewer.picture =
+        static_cast<HBITMAP>(LoadImageA(nullptr, (folder + shown).c_str(), IMAGE_BITMAP, 0, 0,
+                                        LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     BITMAP info{};
     if (g_viewer.picture && GetObjectA(g_viewer.picture, sizeof info, &info))
       g_viewer.size = {info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};
@@ -85,8 +87,8 @@ void Show(long patient) {
   if (g_viewer.picture)
     std::snprintf(text, sizeof text, "Patient %ld - %s", patient, shown.c_str());
   else if (!shown.empty())
-    std::snprintf(text, sizeof text, "The picture %s of patient %ld cannot be read.",
-                  shown.c_str(), patient);
+    std::snprintf(text, sizeof text, "The picture %s of patient %ld cannot be read.", shown.c_str(),
+                  patient);
   else if (!other.empty())
     std::snprintf(text, sizeof text,
                   "The picture %s of patient %ld is not a bitmap (.bmp); only bitmaps are shown.",
@@ -126,7 +128,8 @@ void Paint(HWND window) {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   RECT text = layout.text;
   const std::string caption = g_viewer.hasPatient ? g_viewer.caption : "No patient";
-  DrawTextA(dc, caption.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  DrawTextA(dc, caption.c_str(), -1, &text,
+            DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   if (g_viewer.picture && layout.picture.right > layout.picture.left) {
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, g_viewer.picture);
@@ -149,9 +152,15 @@ void Paint(HWND window) {
 LRESULT CALLBACK ViewerProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
   try {
     switch (msg) {
-      case PICTURE_SHOW_PATIENT: Show(static_cast<long>(lp)); return 0;
-      case WM_PAINT: Paint(window); return 0;
-      case WM_SIZE: InvalidateRect(window, nullptr, TRUE); return 0;
+      case PICTURE_SHOW_PATIENT:
+        Show(static_cast<long>(lp));
+        return 0;
+      case WM_PAINT:
+        Paint(window);
+        return 0;
+      case WM_SIZE:
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
       case WM_KEYDOWN:
         if (wp == VK_ESCAPE) DestroyWindow(window);
         return 0;
@@ -201,9 +210,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = PICTURE_VIEWER_CLASS;
   if (!RegisterClassA(&wc)) return 1;
-  g_viewer.window = CreateWindowExA(0, PICTURE_VIEWER_CLASS, kTitle, WS_OVERLAPPEDWINDOW,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, 420, 480, nullptr, nullptr,
-                                    instance, nullptr);
+  g_viewer.window =
+      CreateWindowExA(0, PICTURE_VIEWER_CLASS, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                      CW_USEDEFAULT, 420, 480, nullptr, nullptr, instance, nullptr);
   if (!g_viewer.window) return 1;
   if (named) Show(patient);
   ShowWindow(g_viewer.window, show);

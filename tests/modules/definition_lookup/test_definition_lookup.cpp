@@ -19,7 +19,8 @@ namespace def = definition_record;
 
 namespace {
 
-const std::string kLong = "Payment agreement with monthly instalments and interest after ninety days";
+const std::string kLong =
+    "Payment agreement with monthly instalments and interest after ninety days";
 
 std::vector<std::string> Lines(HWND list) {
   std::vector<std::string> lines;

@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
     if (!g_text.empty()) SetTimer(nullptr, 0, 100, TypeText);
     char text[64] = {};
     long id = 0;
-    const short r = SelectPatient(nullptr, plr, DescriptorForFile(18), text,
-                                  SEARCH_MODE_WORD(START_NORMAL, NEW_FAMILY_SHOWN, false), 0, &id, 0);
+    const short r =
+        SelectPatient(nullptr, plr, DescriptorForFile(18), text,
+                      SEARCH_MODE_WORD(START_NORMAL, NEW_FAMILY_SHOWN, false), 0, &id, 0);
     std::printf("result %d patient %ld \"%s\"\n", r, id, text);
   } else if (scene == "more-info") {
     MoreInfoBlock block{argc > 2 ? std::atol(argv[2]) : 1001};

@@ -29,8 +29,9 @@ class PictureTest : public SearchTest {
     const std::string path = folder + PictureFileStem(patient) + extension;
     const std::vector<uint8_t> image =
         BitmapFileImage(8, 6, [](int x, int y) { return (x + y) % 2 ? 0x2060A0u : 0xF0E0C0u; });
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                static_cast<std::streamsize>(image.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
     return path;
   }
   /* The viewer's window, once a veskar.exe shows one (waiting up to `ms`); null otherwise. */
@@ -87,8 +88,13 @@ TEST(PictureFiles, NamesInBase36) {
   const struct {
     long id;
     const char* stem;
-  } cases[] = {{71, "pp1z"},  {-71, "p-1z"},      {0, "pp0"},          {35, "ppz"},
-               {36, "pp10"},  {1001, "pprt"},     {2147483647L, "ppzik0zj"},
+  } cases[] = {{71, "pp1z"},
+               {-71, "p-1z"},
+               {0, "pp0"},
+               {35, "ppz"},
+               {36, "pp10"},
+               {1001, "pprt"},
+               {2147483647L, "ppzik0zj"},
                {-2147483647L - 1, "p-zik0zk"}};
   for (const auto& c : cases) EXPECT_EQ(PictureFileStem(c.id), c.stem) << c.id;
 }
@@ -161,7 +167,8 @@ TEST_F(PictureTest, StatusWarnings) {
       const std::string text = c.text;
       driver.Expect([text](HWND box) {
         EXPECT_EQ(ModalDriver::Title(box), "Warning");
-        EXPECT_NE(ModalDriver::Joined(box).find(text), std::string::npos) << ModalDriver::Joined(box);
+        EXPECT_NE(ModalDriver::Joined(box).find(text), std::string::npos)
+            << ModalDriver::Joined(box);
         EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr) << "OK only";
         ModalDriver::Press(box, IDOK);
       });

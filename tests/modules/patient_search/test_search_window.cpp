@@ -137,13 +137,12 @@ TEST_F(SearchWindowTest, GuarantorModeListsGuarantorsOnly) {
 }
 
 TEST_F(SearchWindowTest, PhoneModeWalksThePatientsOfEachAddress) {
-  Expect(Mode(SEARCH_PHONE),
-         {
-             {"503-555-0200", {109, 106, 111, 101, 102, 112, 113}, 1},
-             {"(503) 555-025", {106, 111, 101, 102, 112, 113, 107}, 1},
-             {"4", {103, 104, 108, 109, 106, 111, 101}, 0},
-             {"9", {126}, 0},
-         });
+  Expect(Mode(SEARCH_PHONE), {
+                                 {"503-555-0200", {109, 106, 111, 101, 102, 112, 113}, 1},
+                                 {"(503) 555-025", {106, 111, 101, 102, 112, 113, 107}, 1},
+                                 {"4", {103, 104, 108, 109, 106, 111, 101}, 0},
+                                 {"9", {126}, 0},
+                             });
   SearchOptions o = Mode(SEARCH_PHONE);
   o.showArchived = true;
   Expect(o, {{"5035550250", {106, 110, 111, 101, 102, 112, 113}, 1}});
@@ -304,10 +303,13 @@ TEST_F(SearchWindowTest, OnlyThirtyOneCharactersAreRead) {
   // 31 characters stop after "Ev": the window of "Ev", not of "Evans, Irene".
   const std::string text = std::string(29, ' ') + "Evans, Irene";
   SearchWindow w;
-  EXPECT_EQ(Find(text.c_str(), Mode(SEARCH_LAST_NAME), &w), (Ids{107, 108, 109, 111, 112, 113, 114}));
-  EXPECT_EQ(Find("Evans, Irene", Mode(SEARCH_LAST_NAME), &w), (Ids{108, 109, 111, 112, 113, 114, 115}));
+  EXPECT_EQ(Find(text.c_str(), Mode(SEARCH_LAST_NAME), &w),
+            (Ids{107, 108, 109, 111, 112, 113, 114}));
+  EXPECT_EQ(Find("Evans, Irene", Mode(SEARCH_LAST_NAME), &w),
+            (Ids{108, 109, 111, 112, 113, 114, 115}));
   const std::string beyond = "Evans, Henry" + std::string(200, 'z');
-  EXPECT_EQ(Find(beyond.c_str(), Mode(SEARCH_LAST_NAME), &w), (Ids{108, 109, 111, 112, 113, 114, 115}));
+  EXPECT_EQ(Find(beyond.c_str(), Mode(SEARCH_LAST_NAME), &w),
+            (Ids{108, 109, 111, 112, 113, 114, 115}));
 }
 
 TEST_F(SearchWindowTest, LinesOfEachMode) {
@@ -360,8 +362,8 @@ TEST_F(SearchWindowTest, LinesOfEachMode) {
   const struct {
     const char* text;
     const char* column;
-  } words[] = {{"Baker", "(Non-Pat)"}, {"Dixon", "(Inactive)"}, {"Carter", "(Archived)"},
-               {"Evans", ""}};
+  } words[] = {
+      {"Baker", "(Non-Pat)"}, {"Dixon", "(Inactive)"}, {"Carter", "(Archived)"}, {"Evans", ""}};
   for (const auto& c : words) {
     Find(c.text, o, &w);
     EXPECT_EQ(LineFourthColumn(w.lines[1].text), c.column) << c.text;
@@ -472,7 +474,8 @@ class DemoPractice : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    ASSERT_EQ(RunProcessWithInput("pelloradb.exe", "seed-demo \"" + DataDir() + "\"", "\n", 120000), 0);
+    ASSERT_EQ(RunProcessWithInput("pelloradb.exe", "seed-demo \"" + DataDir() + "\"", "\n", 120000),
+              0);
   }
 };
 
@@ -483,9 +486,9 @@ TEST_F(DemoPractice, EveryModeFindsItsPatient) {
     const char* text;
     long selected;
   } cases[] = {
-      {SEARCH_LAST_NAME, false, "Vasquez, E", 1001},   {SEARCH_FIRST_NAME, false, "Elena", 1001},
-      {SEARCH_PREFERRED, false, "Peggy", 1020},        {SEARCH_PHONE, false, "503-555-0142", 1010},
-      {SEARCH_CHART, false, "VAS001", 1001},           {SEARCH_IDENTITY, false, "900-12-0011", 1011},
+      {SEARCH_LAST_NAME, false, "Vasquez, E", 1001}, {SEARCH_FIRST_NAME, false, "Elena", 1001},
+      {SEARCH_PREFERRED, false, "Peggy", 1020},      {SEARCH_PHONE, false, "503-555-0142", 1010},
+      {SEARCH_CHART, false, "VAS001", 1001},         {SEARCH_IDENTITY, false, "900-12-0011", 1011},
       {SEARCH_LAST_NAME, true, "1102", 1102},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,48 @@
+/*
+** bench_support.h - what the benchmarks share: a microsecond clock and starting a program that
+** lies beside the benchmark (the database tool, or the benchmark itself as a helper process).
+*/
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+/* Microseconds from an arbitrary start, from the performance counter. */
+inline double NowMicroseconds() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return 1e6 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+/* Starts `program` from this program's folder with `arguments`. With `running`, returns at once
+** and leaves the process there (true when it started); otherwise waits for it and tells whether
+** it ended with exit code 0. */
+inline bool RunBeside(const std::string& program, const std::string& arguments,
+                      PROCESS_INFORMATION* running = nullptr) {
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string path = exe;
+  path = path.substr(0, path.find_last_of("\\/")) + "\\" + program;
+  std::string cmd = "\"" + path + "\" " + arguments;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
+    return false;
+  if (running) {
+    *running = pi;
+    return true;
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return code == 0;
+}
