@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench_clock.h"
+#include "bench_process.h"
 #include "binding.h"
 #include "descriptor_ops.h"
 #include "phone_search.h"
@@ -93,7 +94,7 @@ short WINAPI StateFile(KDB_SESSION s) {
 
 /* ---- timing ---- */
 
-double NowMs() { return NowMicroseconds() / 1000.0; }
+double NowMs() { return Now() / 1000.0; }
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;

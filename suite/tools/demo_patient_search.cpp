@@ -2,9 +2,9 @@
 ** (demo_patient_search.h). */
 #include "demo_patient_search.h"
 
-#include "day_number.h"
 #include "picture_files.h"
 #include "records/patient_record.h"
+#include "shared/day_numbers.h"
 
 #include <windows.h>
 
@@ -125,7 +125,7 @@ bool SeedPatientSearchDemo(Seeder& seed, const char* dir) {
   for (const SearchPatient& p : kPatients) {
     PatientSeed s{p.id,       p.family,   p.family,   p.address,
                   p.last,     p.first,    p.middle,   p.preferred,
-                  p.chart,    p.identity, p.provider, DayNumber(p.year, p.month, p.day),
+                  p.chart,    p.identity, p.provider, suite_calendar::DayNumber(p.year, p.month, p.day),
                   p.relation, p.status,   0};
     s.mark = p.mark;
     if (!seed.Patient(s)) return false;
