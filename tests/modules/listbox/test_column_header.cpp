@@ -196,6 +196,7 @@ TEST_F(HeaderWindow, TakenOverTwiceStillReachesTheStaticsProcedure) {
   ASSERT_EQ(header_.AttachHeader(static_, FALSE), 1);
   PlrColumnHeader second;
   ASSERT_EQ(second.AttachHeader(static_, FALSE), 1);
+  EXPECT_EQ(second.PreviousProc(), header_.PreviousProc()) << "the static's own procedure";
   SendMessageA(static_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("hello"));
   EXPECT_EQ(Text(), "hello");
   DestroyWindow(static_);  // before the second header goes
