@@ -33,6 +33,14 @@ short g_loadResult = -1;
 
 long Today2007() { return DateMake(2007, 6, 15); }
 
+/* The demo practice's providers by last name, in the list's order (sorted by its text). */
+const std::vector<std::string> kAllByName = {"Brandt", "Castillo", "Fenn",   "Ito",
+                                             "Lindqvist", "Marsh", "Mbeki", "Nandakumar",
+                                             "Okafor", "Quill", "Silva", "Weiss"};
+const std::vector<std::string> kActiveByName = {"Brandt", "Castillo", "Ito", "Lindqvist",
+                                                "Marsh", "Mbeki", "Nandakumar", "Okafor",
+                                                "Quill", "Silva", "Weiss"};
+
 class ProviderDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -75,6 +83,13 @@ class ProviderDialogTest : public ::testing::Test {
     }
     return names;
   }
+  /* The row of the provider with this last name, -1 when it is not shown. */
+  static int RowOf(HWND dialog, const std::string& lastName) {
+    const std::vector<std::string> rows = Rows(dialog);
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == lastName) return static_cast<int>(i);
+    return -1;
+  }
   static void Notify(HWND dialog, int id, int code) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code),
                  reinterpret_cast<LPARAM>(Item(dialog, id)));
@@ -99,23 +114,28 @@ class ProviderDialogTest : public ::testing::Test {
 std::unique_ptr<TempDataDir> ProviderDialogTest::dir_;
 
 TEST_F(ProviderDialogTest, ReadsTheDemoPracticesProvidersInIdOrder) {
-  ASSERT_EQ(g_providers.size(), 4u);
+  ASSERT_EQ(g_providers.size(), 12u);
+  for (size_t i = 1; i < g_providers.size(); ++i)
+    EXPECT_LT(std::string(g_providers[i - 1].id), std::string(g_providers[i].id));
   const struct {
+    size_t at;
     const char* id;
     const char* name;
     const char* degree;
     bool secondary, inactive;
-  } expected[] = {{"DDS1", "Marsh, Helen A", "DDS", false, false},
-                  {"DDS2", "Castillo, Omar", "DMD", false, false},
-                  {"DDS9", "Fenn, Walter J", "DDS", false, true},
-                  {"HYG1", "Nandakumar, Priya S", "RDH", true, false}};
-  for (size_t i = 0; i < 4; ++i) {
-    SCOPED_TRACE(expected[i].id);
-    EXPECT_STREQ(g_providers[i].id, expected[i].id);
-    EXPECT_STREQ(g_providers[i].name, expected[i].name);
-    EXPECT_STREQ(g_providers[i].degree, expected[i].degree);
-    EXPECT_EQ(g_providers[i].secondary, expected[i].secondary);
-    EXPECT_EQ(g_providers[i].inactive, expected[i].inactive);
+  } expected[] = {{0, "DDS1", "Marsh, Helen A", "DDS", false, false},
+                  {1, "DDS2", "Castillo, Omar", "DMD", false, false},
+                  {6, "DDS9", "Fenn, Walter J", "DDS", false, true},
+                  {7, "HYG1", "Nandakumar, Priya S", "RDH", true, false},
+                  {10, "ORTH", "Weiss, Hannah L", "DDS, MS", false, false}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.id);
+    const ProviderRow& row = g_providers[e.at];
+    EXPECT_STREQ(row.id, e.id);
+    EXPECT_STREQ(row.name, e.name);
+    EXPECT_STREQ(row.degree, e.degree);
+    EXPECT_EQ(row.secondary, e.secondary);
+    EXPECT_EQ(row.inactive, e.inactive);
   }
 }
 
@@ -123,8 +143,8 @@ TEST_F(ProviderDialogTest, OpensWithTheListSortedUnderItsHeaderAndTheFieldsFille
   std::strcpy(choice_.namePrefix, "  ");
   ProviderListDialog dialog(g_providers, &choice_, Today2007);
   const INT_PTR r = Run(dialog, [&](HWND d) {
-    EXPECT_EQ(Rows(d), (std::vector<std::string>{"Castillo", "Fenn", "Marsh", "Nandakumar"}));
-    EXPECT_EQ(ModalDriver::Text(d, IDC_PROVLIST_COUNT), "4 of 4 providers");
+    EXPECT_EQ(Rows(d), kAllByName);
+    EXPECT_EQ(ModalDriver::Text(d, IDC_PROVLIST_COUNT), "12 of 12 providers");
     EXPECT_EQ(ModalDriver::Text(d, IDC_PROVLIST_DATE), "06/15/2007");
     EXPECT_EQ(ModalDriver::Text(d, IDC_PROVLIST_NAME), "") << "trailing blanks removed";
     HWND status = Item(d, IDC_PROVLIST_STATUS);
@@ -137,8 +157,10 @@ TEST_F(ProviderDialogTest, OpensWithTheListSortedUnderItsHeaderAndTheFieldsFille
     EXPECT_NE(GetPropA(Item(d, IDC_PROVLIST_LIST), kListPointerProperty), nullptr);
     EXPECT_EQ(dialog.Providers()->Header().ColumnCount(), kProviderColumns);
     HWND list = Item(d, IDC_PROVLIST_LIST);
-    const ListRow* fenn = reinterpret_cast<const ListRow*>(SendMessageA(list, LB_GETITEMDATA, 1, 0));
-    const ListRow* marsh = reinterpret_cast<const ListRow*>(SendMessageA(list, LB_GETITEMDATA, 2, 0));
+    const ListRow* fenn =
+        reinterpret_cast<const ListRow*>(SendMessageA(list, LB_GETITEMDATA, RowOf(d, "Fenn"), 0));
+    const ListRow* marsh =
+        reinterpret_cast<const ListRow*>(SendMessageA(list, LB_GETITEMDATA, RowOf(d, "Marsh"), 0));
     ASSERT_TRUE(fenn && marsh);
     EXPECT_STREQ(fenn->text, "Fenn, Walter J\tDDS9\tDDS\tPrimary\tInactive");
     EXPECT_EQ(fenn->colour, GetSysColor(COLOR_GRAYTEXT)) << "inactive in grey";
@@ -163,12 +185,13 @@ TEST_F(ProviderDialogTest, TheListFollowsTheNameAndTheStatus) {
       std::vector<std::string> rows;
       const char* count;
     } cases[] = {
-        {"", 2, {"Fenn"}, "1 of 4 providers"},               // Inactive
-        {"", 1, {"Castillo", "Marsh", "Nandakumar"}, "3 of 4 providers"},  // Active
-        {"c", 0, {"Castillo"}, "1 of 4 providers"},
-        {"MARSH", 1, {"Marsh"}, "1 of 4 providers"},
-        {"Marsh", 2, {}, "0 of 4 providers"},
-        {"", 0, {"Castillo", "Fenn", "Marsh", "Nandakumar"}, "4 of 4 providers"},
+        {"", 2, {"Fenn"}, "1 of 12 providers"},  // Inactive
+        {"", 1, kActiveByName, "11 of 12 providers"},
+        {"c", 0, {"Castillo"}, "1 of 12 providers"},
+        {"m", 0, {"Marsh", "Mbeki"}, "2 of 12 providers"},
+        {"MARSH", 1, {"Marsh"}, "1 of 12 providers"},
+        {"Marsh", 2, {}, "0 of 12 providers"},
+        {"", 0, kAllByName, "12 of 12 providers"},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " / " + std::to_string(c.statusEntry));
@@ -377,7 +400,7 @@ TEST_F(ProviderDialogTest, TheListFieldLeavesOtherControlsOwnerDrawMessagesAlone
 TEST_F(ProviderDialogTest, OkHandsBackTheSelectedProviderAndTheObjectRunsAgain) {
   ProviderListDialog dialog(g_providers, &choice_, Today2007);
   INT_PTR r = Run(dialog, [&](HWND d) {
-    SendMessageA(Item(d, IDC_PROVLIST_LIST), LB_SETCURSEL, 2, 0);  // Marsh
+    SendMessageA(Item(d, IDC_PROVLIST_LIST), LB_SETCURSEL, RowOf(d, "Marsh"), 0);
     ModalDriver::Press(d, IDOK);
   });
   EXPECT_EQ(r, IDOK);
@@ -385,8 +408,10 @@ TEST_F(ProviderDialogTest, OkHandsBackTheSelectedProviderAndTheObjectRunsAgain) 
   EXPECT_EQ(dialog.Providers()->List().Window(), nullptr) << "the list forgot its window";
 
   r = Run(dialog, [&](HWND d) {
-    EXPECT_EQ(Rows(d), (std::vector<std::string>{"Castillo", "Fenn", "Marsh", "Nandakumar"}));
-    SendMessageA(Item(d, IDC_PROVLIST_LIST), LB_SETCURSEL, 3, 0);  // Nandakumar
+    EXPECT_EQ(Rows(d), kAllByName);
+    EXPECT_EQ(SendMessageA(Item(d, IDC_PROVLIST_LIST), LB_GETCURSEL, 0, 0), RowOf(d, "Marsh"))
+        << "the provider chosen before is selected";
+    SendMessageA(Item(d, IDC_PROVLIST_LIST), LB_SETCURSEL, RowOf(d, "Nandakumar"), 0);
     Notify(d, IDC_PROVLIST_LIST, LBN_DBLCLK);
   });
   EXPECT_EQ(r, IDOK) << "a double click accepts";
