@@ -13,7 +13,7 @@
 namespace {
 
 const char kCaptions[] = "Name\tId\tDegree\tClass\tStatus";
-const int kColumnUnits[kProviderColumns] = {100, 34, 36, 52, 40};
+const int kColumnUnits[kProviderColumns] = {96, 34, 36, 50, 46};
 const int kAlignments[kProviderColumns] = {kAlignLeft, kAlignLeft, kAlignCentre, kAlignLeft,
                                            kAlignCentre};
 constexpr int kStatusExtraWidth = 40;  // the status drop-down shows its entries in full

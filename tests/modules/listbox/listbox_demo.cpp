@@ -1,7 +1,7 @@
 // Shows the provider list dialog over the demo practice, for the screenshot script:
 //   listbox_demo.exe [PROVIDER_ID]      (the provider to select when it opens; default DDS1)
-// The practice is the data folder's (PELLORA_DATA); without a database there, a demo practice is
-// made once with pelloradb in %TEMP%\torvane_listbox_demo. Prints what was chosen on OK.
+// The practice is the data folder's (PELLORA_DATA); without a database there, the demo practice
+// is made afresh with pelloradb in %TEMP%\torvane_listbox_demo. Prints what was chosen on OK.
 #include <windows.h>
 
 #include <cstdio>
@@ -55,17 +55,31 @@ bool HasDatabase(const std::string& dir) {
   return GetFileAttributesA((dir + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-/* Points the suite at a practice with a database, making the demo practice when needed. */
+/* Removes the files of a folder (one level, as pelloradb leaves it) and the folder. */
+void RemoveFolder(const std::string& dir) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        DeleteFileA((dir + "\\" + found.cFileName).c_str());
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+  }
+  RemoveDirectoryA(dir.c_str());
+}
+
+/* Points the suite at a practice with a database: the data folder's, or a demo practice made
+** afresh (so that it always holds the demo data of this build). */
 bool UseDemoPractice() {
   char dir[MAX_PATH] = {};
   if (GetEnvironmentVariableA("PELLORA_DATA", dir, sizeof dir) && HasDatabase(dir)) return true;
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
   const std::string demo = std::string(temp) + "torvane_listbox_demo";
-  if (!HasDatabase(demo)) {
-    if (RunTool("create \"" + demo + "\"") != 0) return false;
-    if (RunTool("seed-demo \"" + demo + "\"") != 0) return false;
-  }
+  RemoveFolder(demo);
+  if (RunTool("create \"" + demo + "\"") != 0) return false;
+  if (RunTool("seed-demo \"" + demo + "\"") != 0) return false;
   return SetEnvironmentVariableA("PELLORA_DATA", demo.c_str()) != 0;
 }
 
