@@ -3,22 +3,6 @@
 
 #include <cstdio>
 
-namespace {
-
-/* A fault in the test program (a window procedure calling itself without end, a dangling
-** object) ends it at once with a failing code, never with a debugger's exit code. */
-LONG WINAPI ExitOnFault(EXCEPTION_POINTERS* info) {
-  std::fprintf(stderr, "fault 0x%08lx in the test program\n",
-               info ? info->ExceptionRecord->ExceptionCode : 0UL);
-  std::fflush(stderr);
-  TerminateProcess(GetCurrentProcess(), 3);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-
-const LPTOP_LEVEL_EXCEPTION_FILTER g_previousFilter = SetUnhandledExceptionFilter(ExitOnFault);
-
-}  // namespace
-
 Canvas::Canvas(int width, int height, COLORREF background) : width_(width), height_(height) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
