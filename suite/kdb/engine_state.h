@@ -1,7 +1,7 @@
 /*
 ** engine_state.h - the record engine's state and the helpers its parts share: the library's
 ** sessions, their open files, sets and locks; finding them by handle; locking a record read;
-** making a record current; read snapshots. Private to PLRDB32.dll.
+** making a record current. Private to PLRDB32.dll.
 **
 ** Handles carry their session: a file handle or set is (session << 16 | number within the
 ** session), so a call on a stale handle can still report error 22 to its session.
@@ -16,19 +16,18 @@
 #include <string>
 #include <unordered_map>
 
+#include "change_counter.h"
 #include "dictionary.h"
 #include "engine.h"
 #include "key_image.h"
 #include "lock_file.h"
+#include "read_snapshot.h"
 #include "storage.h"
 
 namespace kdb {
 
 constexpr int kMaxRecord = 1 << 20; /* longest variable-length record accepted */
 constexpr int kMaxSessions = 1024;
-/* Longest time a set walk goes on in one read snapshot: writes of other processes become
-** visible to a walk within this many milliseconds (writes in this process at once). */
-constexpr DWORD kSnapshotMs = 50;
 
 struct Session;
 struct FileState;
@@ -40,7 +39,7 @@ struct SetState {
   Bytes anchorKey;      /* the current member's entry */
   int64_t anchorRecno;
   bool ownChange = false; /* the anchor was rewritten or deleted through the set's own file */
-  std::unique_ptr<Cursor> cursor; /* a live walk from the anchor, in one read snapshot */
+  std::unique_ptr<Cursor> cursor; /* a live walk from the anchor, in the session's snapshot */
   bool cursorForward = true;
 };
 
@@ -69,7 +68,7 @@ struct Session {
   std::map<int, int> opens;                 /* data file -> opens of this session */
   int nextFile = 1, nextSet = 1;
   Found found;                               /* reused seek result */
-  DWORD snapshotStart = 0;                   /* when the live cursors' snapshot began, 0 none */
+  ReadSnapshot snapshot;                     /* what its unlocked reads share */
   Bytes scratch;                             /* reused record image */
 
   short Record(short error, short file) {
@@ -84,6 +83,7 @@ struct Library {
   std::string dbPath;    /* UTF-8 path of pellora.db */
   std::string lockPath;  /* ANSI path of pellora.lck */
   Dictionary dict;
+  ChangeCounter changes; /* the workstation's count of writes to the database */
   std::map<int, std::unique_ptr<Session>> sessions;
   int nextSession = 1;
 };
@@ -113,10 +113,6 @@ bool Locking(short state);
 /* Releases one lock of the session (when it holds it), or all of them. */
 void Release(Session& s, uint64_t offset);
 void ReleaseAll(Session& s);
-/* Ends the session's read snapshot: every live set cursor is closed, so the next read sees
-** every committed write. EndAllSnapshots does so for every session (after a write). */
-void EndSnapshot(Session& s);
-void EndAllSnapshots();
 /* Takes the lock of a record that a search or set operation reads, as the lock state says.
 ** `taken` tells whether the lock is new: the record may have changed before it was held. */
 int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken);

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kApplicationId = 0x504C5244; /* marks a practice database */
 constexpr int kFormatVersion = 1;
-constexpr int kBusyMs = 3000;             /* longest wait for another writer */
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 
 namespace kdb {
 
+constexpr int kBusyMs = 3000; /* longest wait for another writer */
+
 /* SQLite's result code as the library's error number (0 for OK, ROW and DONE). */
 int MapError(int rc);
 /* Runs SQL without results; the library's error number. */

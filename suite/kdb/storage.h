@@ -37,9 +37,9 @@ struct Found {
   Bytes record;
 };
 
-/* A walk through an index inside one read snapshot: the entries come one by one from a single
-** statement, and the snapshot (what the walk sees of other sessions' writes) lasts until the
-** cursor is destroyed. */
+/* A walk through an index: the entries come one by one from a single statement. Inside a read
+** transaction it sees that transaction's snapshot; outside one, the snapshot of its first
+** step, until the cursor is destroyed. */
 class Cursor {
  public:
   virtual ~Cursor() = default;
@@ -58,7 +58,11 @@ class Store {
   virtual int Begin() = 0;
   virtual int Commit() = 0;
   virtual void Rollback() = 0;
-  /* A read transaction: every read until EndRead sees one snapshot (for long scans). */
+  /* Housekeeping after a commit, once the other processes were told of it (the engine's
+  ** change count): the SQLite store keeps its write-ahead log bounded here. */
+  virtual void AfterCommit() = 0;
+  /* A read transaction: every read until EndRead sees one snapshot of the database, taken at
+  ** the first read. No write transaction may begin while one is open. */
   virtual int BeginRead() = 0;
   virtual void EndRead() = 0;
   /* Whether the database can only be read (opened read-only). */

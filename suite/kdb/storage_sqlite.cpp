@@ -6,6 +6,13 @@
 ** INTEGER, PRIMARY KEY (key, recno)) WITHOUT ROWID per index, ordered by key image and then
 ** record number (insertion order for equal keys). WAL journal, synchronous FULL, a bounded busy
 ** wait. Statements are prepared once per connection and reused; cursors keep a pool of their own.
+**
+** The write-ahead log: after a commit that leaves it at kPassiveFrames pages or more, the store
+** copies back what no reader still needs (SQLite's own automatic checkpoint, moved here). Readers
+** whose snapshots overlap every commit keep such a checkpoint from ever completing, and the log
+** would then grow without end; so once it reaches kRestartFrames the writer waits, a bounded
+** time, for the readers to let go of their older snapshots (theirs last at most 50 ms), copies
+** everything back and has the log start again from its beginning.
 */
 #include <windows.h>
 
@@ -28,6 +35,10 @@ enum Op : uint32_t {
 
 /* Cursor statements: the seek statements without their LIMIT, kCursor + SeekKind. */
 constexpr uint32_t kCursor = 32;
+
+constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
+constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
+constexpr int kRestartWaitMs = 250;   /* the longest it waits */
 
 std::string Sql(Op op, int file, int index);
 
@@ -114,24 +125,42 @@ class SqliteCursor final : public Cursor {
 
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(sqlite3* db) : db_(db) {}
+  explicit SqliteStore(sqlite3* db) : db_(db) { sqlite3_wal_hook(db_, &LogGrew, this); }
   ~SqliteStore() override {
+    for (sqlite3_stmt* st : control_) sqlite3_finalize(st);
     for (auto& [k, st] : cache_) sqlite3_finalize(st);
     for (auto& [k, list] : idle_)
       for (sqlite3_stmt* st : list) sqlite3_finalize(st);
     sqlite3_close(db_);
   }
 
-  int Begin() override { return Exec(db_, "BEGIN IMMEDIATE"); }
+  int Begin() override { return Control(kBeginWrite); }
   int Commit() override {
-    int rc = Exec(db_, "COMMIT");
+    int rc = Control(kCommit);
     if (rc) Rollback();
     return rc;
   }
   void Rollback() override {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) Control(kRollback);
   }
-  int BeginRead() override { return Exec(db_, "BEGIN DEFERRED"); }
+  void AfterCommit() override {
+    int frames = logFrames_;
+    logFrames_ = 0;
+    if (frames < kPassiveFrames) {
+      restartAt_ = kRestartFrames; /* the log started again */
+      return;
+    }
+    if (frames < restartAt_) {
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      return;
+    }
+    sqlite3_busy_timeout(db_, kRestartWaitMs);
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyMs);
+    /* A reader that did not let go in time: try again once the log grew by another step. */
+    restartAt_ = rc == SQLITE_OK ? kRestartFrames : frames + kPassiveFrames;
+  }
+  int BeginRead() override { return Control(kBeginRead); }
   void EndRead() override { Rollback(); }
   bool ReadOnly() override { return sqlite3_db_readonly(db_, "main") == 1; }
 
@@ -287,6 +316,28 @@ class SqliteStore final : public Store {
   }
 
  private:
+  enum ControlOp { kBeginWrite, kBeginRead, kCommit, kRollback, kControlOps };
+
+  /* Runs a transaction statement, prepared once. */
+  int Control(ControlOp op) {
+    static const char* const sql[kControlOps] = {"BEGIN IMMEDIATE", "BEGIN DEFERRED", "COMMIT",
+                                                 "ROLLBACK"};
+    sqlite3_stmt*& st = control_[op];
+    if (!st) {
+      int rc = sqlite3_prepare_v3(db_, sql[op], -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+      if (rc != SQLITE_OK) return MapError(rc);
+    }
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return MapError(rc);
+  }
+
+  /* SQLite's report of the log's size after each commit of this connection. */
+  static int LogGrew(void* store, sqlite3*, const char*, int frames) {
+    static_cast<SqliteStore*>(store)->logFrames_ = frames;
+    return SQLITE_OK;
+  }
+
   int Get(Op op, int file, int index, sqlite3_stmt** st) {
     uint64_t k = (uint64_t(op) << 32) | (uint64_t(file & 0xFFFF) << 16) | uint64_t(index & 0xFFFF);
     auto it = cache_.find(k);
@@ -324,6 +375,9 @@ class SqliteStore final : public Store {
   }
 
   sqlite3* db_;
+  sqlite3_stmt* control_[kControlOps] = {};
+  int logFrames_ = 0;                 /* the log's size after the last commit, in pages */
+  int restartAt_ = kRestartFrames;
   std::unordered_map<uint64_t, sqlite3_stmt*> cache_;
   std::unordered_map<uint64_t, std::vector<sqlite3_stmt*>> idle_; /* cursor statements */
 };
