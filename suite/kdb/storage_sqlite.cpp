@@ -154,11 +154,8 @@ class SqliteStore final : public Store {
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       return;
     }
-    sqlite3_busy_timeout(db_, kRestartWaitMs);
-    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-    sqlite3_busy_timeout(db_, kBusyMs);
     /* A reader that did not let go in time: try again once the log grew by another step. */
-    restartAt_ = rc == SQLITE_OK ? kRestartFrames : frames + kPassiveFrames;
+    restartAt_ = RestartLog() ? kRestartFrames : frames + kPassiveFrames;
   }
   int BeginRead() override { return Control(kBeginRead); }
   void EndRead() override { Rollback(); }
@@ -330,6 +327,30 @@ class SqliteStore final : public Store {
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
     return MapError(rc);
+  }
+
+  /* Copies the whole log back into the database and has the next writer start the log again,
+  ** waiting at most kRestartWaitMs for the readers. First everything is copied without
+  ** holding anyone up, again and again while readers still read older snapshots (each new
+  ** read of theirs takes the newest); then SQLite's restart waits for the readers still in
+  ** the log to leave it (their next snapshot reads the database alone). SQLite's restart by
+  ** itself would wait on one reader's old place and miss that reader moving on. */
+  bool RestartLog() {
+    DWORD started = GetTickCount();
+    for (;;) {
+      int log = 0, copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+      if (rc == SQLITE_OK && copied >= log) break;
+      if (rc != SQLITE_OK && rc != SQLITE_BUSY) return false;
+      if (GetTickCount() - started >= DWORD(kRestartWaitMs)) return false;
+      Sleep(1);
+    }
+    DWORD spent = GetTickCount() - started;
+    if (spent >= DWORD(kRestartWaitMs)) return false;
+    sqlite3_busy_timeout(db_, kRestartWaitMs - int(spent));
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyMs);
+    return rc == SQLITE_OK;
   }
 
   /* SQLite's report of the log's size after each commit of this connection. */
