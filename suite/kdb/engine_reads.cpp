@@ -75,6 +75,24 @@ short Neighbour(KDB_HANDLE h, short index, bool next, void* record) {
   return Finish(s, e, index);
 }
 
+/* Makes the entry the set just read (`found`) its current member and the record current:
+** the set goes on from that entry, whose key is the record's as the walk read it (read again
+** under a lock, the record may have changed since). 90 for a record shorter than its fixed
+** part, whose key cannot be told. */
+static int TakeMember(Session& s, SetState& set, FileState& f, void* record) {
+  Found& found = s.found;
+  if (found.record.size() < size_t(f.def->fixedSize)) return KDB_ERR_DAMAGED;
+  uint8_t key[kMaxKey];
+  KeyFromRecord(*set.index, found.record.data(), key);
+  int64_t recno = found.recno;
+  if (Locking(s.lockState)) set.cursor.reset(); /* a locked read must not be a snapshot's */
+  if (int e = MakeCurrent(s, f, found, record)) return e;
+  std::memcpy(set.anchorKey, key, size_t(KeyLength(*set.index)));
+  set.anchorRecno = recno;
+  set.ownChange = false;
+  return 0;
+}
+
 KDB_SET StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key, void* record,
                  short prefix) {
   FileState* f = FindFile(h, index);
@@ -86,9 +104,10 @@ KDB_SET StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key, void
   if (prefix > len) prefix = short(len);
   if (!record || prefix < 0 || (prefix > 0 && !key) || !PrefixOnBoundary(*x, prefix))
     return s.Record(KDB_ERR_ARGUMENT, index), 0;
-  auto set = std::make_unique<SetState>();
+  std::unique_ptr<SetState> set = NewSet(s);
   set->file = f;
   set->index = x;
+  set->ownChange = false;
   /* Only the prefix is read from the caller's key: a set on a 1-byte prefix may be started
   ** with a 1-byte key. */
   uint8_t packed[kMaxKey] = {}, k[kMaxKey];
@@ -107,17 +126,15 @@ KDB_SET StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key, void
                               int(set->hi.size()), &set->cursor);
   set->cursorForward = !fromEnd;
   if (!e) e = set->cursor->Next(&s.found);
-  if (!e) {
-    set->anchorKey = s.found.key;
-    set->anchorRecno = s.found.recno;
-    if (Locking(s.lockState)) set->cursor.reset(); /* a locked read must not be a snapshot's */
-    e = MakeCurrent(s, *f, s.found, record);
-  }
+  if (!e) e = TakeMember(s, *set, *f, record);
   if (e) set->cursor.reset();
   int id = e ? 0 : NextFree(&s.nextSet, s.sets);
   if (!e && !id) e = KDB_ERR_MEMORY;
   Finish(s, e, index);
-  if (e) return 0;
+  if (e) {
+    RetireSet(s, std::move(set));
+    return 0;
+  }
   s.sets.emplace(id, std::move(set));
   return (long(s.number) << 16) | id;
 }
@@ -137,22 +154,13 @@ short SetStep(KDB_SET handle, bool next, void* record) {
     SeekKind kind = next ? (set->ownChange ? SeekKind::After : SeekKind::AfterChecked)
                          : (set->ownChange ? SeekKind::Before : SeekKind::BeforeChecked);
     const Bytes& bound = next ? set->hi : set->lo;
-    e = s.store->OpenCursor(*f.def, *set->index, kind, set->anchorKey.data(),
-                            int(set->anchorKey.size()), set->anchorRecno, bound.data(),
+    e = s.store->OpenCursor(*f.def, *set->index, kind, set->anchorKey,
+                            KeyLength(*set->index), set->anchorRecno, bound.data(),
                             int(bound.size()), &set->cursor);
     set->cursorForward = next;
   }
   if (!e) e = set->cursor->Next(&s.found);
-  if (!e) {
-    int64_t recno = s.found.recno;
-    if (Locking(s.lockState)) set->cursor.reset(); /* a locked read must not be a snapshot's */
-    e = MakeCurrent(s, f, s.found, record);
-    if (!e) {
-      set->anchorKey.swap(s.found.key);
-      set->anchorRecno = recno;
-      set->ownChange = false;
-    }
-  }
+  if (!e) e = TakeMember(s, *set, f, record);
   if (e) set->cursor.reset(); /* the next step starts again from the anchor */
   return Finish(s, e, number);
 }
@@ -160,7 +168,9 @@ short SetStep(KDB_SET handle, bool next, void* record) {
 short EndSet(KDB_SET handle) {
   Session* s;
   if (!FindSet(handle, &s)) return 0;
-  s->sets.erase(int(handle & 0xFFFF));
+  auto it = s->sets.find(int(handle & 0xFFFF));
+  RetireSet(*s, std::move(it->second));
+  s->sets.erase(it);
   s->Record(0, 0);
   return 1;
 }

@@ -169,9 +169,33 @@ void AfterWrite(Session& s, FileState& f, int64_t recno, bool temporary) {
   }
 }
 
+std::unique_ptr<SetState> NewSet(Session& s) {
+  if (s.spareSets.empty()) return std::make_unique<SetState>();
+  std::unique_ptr<SetState> set = std::move(s.spareSets.back());
+  s.spareSets.pop_back();
+  return set;
+}
+
+void RetireSet(Session& s, std::unique_ptr<SetState> set) {
+  constexpr size_t kSpares = 8;
+  set->cursor.reset();
+  if (s.spareSets.size() >= kSpares) return;
+  try {
+    s.spareSets.push_back(std::move(set));
+  } catch (...) {
+    /* no room to keep it: it goes */
+  }
+}
+
 void CloseFileState(Session& s, FileState& f) {
-  for (auto it = s.sets.begin(); it != s.sets.end();)
-    it = it->second->file == &f ? s.sets.erase(it) : std::next(it);
+  for (auto it = s.sets.begin(); it != s.sets.end();) {
+    if (it->second->file != &f) {
+      ++it;
+      continue;
+    }
+    RetireSet(s, std::move(it->second));
+    it = s.sets.erase(it);
+  }
   for (auto it = s.locks.begin(); it != s.locks.end();) {
     if (it->second == f.handle) {
       s.lockFile.Unlock(it->first);

@@ -36,10 +36,10 @@ struct SetState {
   FileState* file;
   const IndexDef* index;
   Bytes lo, hi;         /* key-image bounds of the members: lo <= key < hi */
-  Bytes anchorKey;      /* the current member's entry */
+  uint8_t anchorKey[kMaxKey]; /* the current member's entry: its key, KeyLength(*index) bytes */
   int64_t anchorRecno;
   bool ownChange = false; /* the anchor was rewritten or deleted through the set's own file */
-  std::unique_ptr<Cursor> cursor; /* a live walk from the anchor, in the session's snapshot */
+  CursorHandle cursor;    /* a live walk from the anchor, in the session's snapshot */
   bool cursorForward = true;
 };
 
@@ -65,6 +65,7 @@ struct Session {
   std::unordered_map<uint64_t, long> locks; /* lock offset -> handle that took it */
   std::map<int, std::unique_ptr<FileState>> files;
   std::map<int, std::unique_ptr<SetState>> sets;
+  std::vector<std::unique_ptr<SetState>> spareSets; /* ended sets, kept for reuse */
   std::map<int, int> opens;                 /* data file -> opens of this session */
   int nextFile = 1, nextSet = 1;
   Found found;                               /* reused seek result */
@@ -131,6 +132,9 @@ void NoteOwnChange(Session& s, FileState& f, int64_t recno);
 int GuardWrite(Session& s, FileState& f, int64_t recno, bool* temporary);
 /* After a rewrite or delete: what happens to the record's lock in each lock state. */
 void AfterWrite(Session& s, FileState& f, int64_t recno, bool temporary);
+/* A set object for a new set (a spare one when there is one), and an ended set given back. */
+std::unique_ptr<SetState> NewSet(Session& s);
+void RetireSet(Session& s, std::unique_ptr<SetState> set);
 /* Releases what an open file holds: its sets, its locks, its share of the open mark. */
 void CloseFileState(Session& s, FileState& f);
 /* A key image above every key of an index (kMaxKey + 1 bytes of 0xFF). */
