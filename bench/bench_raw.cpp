@@ -68,7 +68,7 @@ bool StepCopy(sqlite3_stmt* st, int column, uint8_t* record) {
 }
 
 /* The library's statements (storage_sqlite.cpp) on index 56. */
-#define PICK "SELECT e.key, e.recno, r.rec FROM x56 AS e LEFT JOIN d55 AS r ON r.recno = e.recno WHERE "
+#define PICK "SELECT e.recno, r.rec FROM x56 AS e LEFT JOIN d55 AS r ON r.recno = e.recno WHERE "
 
 }  // namespace
 
@@ -97,7 +97,7 @@ bool RawDatabase::Open(const std::string& path) {
   sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   find_ = Prepare("SELECT d.rec FROM x57 AS e JOIN d55 AS d ON d.recno = e.recno WHERE e.key = ?1");
   libFind_ = Prepare(
-      "SELECT e.key, e.recno, r.rec FROM x57 AS e LEFT JOIN d55 AS r ON r.recno = e.recno WHERE "
+      "SELECT e.recno, r.rec FROM x57 AS e LEFT JOIN d55 AS r ON r.recno = e.recno WHERE "
       "e.key >= ?1 AND e.key < ?3 ORDER BY e.key, e.recno LIMIT 1");
   atOrAfter_ = Prepare("SELECT d.rec FROM x56 AS e JOIN d55 AS d ON d.recno = e.recno "
                        "WHERE e.key >= ?1 ORDER BY e.key, e.recno LIMIT 1");
@@ -168,7 +168,7 @@ bool RawDatabase::LibraryFindTransaction(int32_t transaction, uint8_t* record) {
   PutKey32(upper, transaction + 1);
   sqlite3_bind_blob(libFind_, 1, key, 4, SQLITE_STATIC);
   sqlite3_bind_blob(libFind_, 3, upper, 4, SQLITE_STATIC);
-  return StepCopy(libFind_, 2, record);
+  return StepCopy(libFind_, 1, record);
 }
 
 bool RawDatabase::FindPatientAtOrAfter(int32_t patient, uint8_t* record) {
@@ -181,7 +181,7 @@ bool RawDatabase::LibraryFindAtOrAfter(int32_t patient, uint8_t* record) {
   const PatientKey key(patient);
   sqlite3_bind_blob(libAtOrAfter_, 1, key.image, 9, SQLITE_STATIC);
   sqlite3_bind_blob(libAtOrAfter_, 3, kTop, 10, SQLITE_STATIC);
-  return StepCopy(libAtOrAfter_, 2, record);
+  return StepCopy(libAtOrAfter_, 1, record);
 }
 
 void RawDatabase::PositionAtPatient(int32_t patient, RawCursor* cursor) {
@@ -218,8 +218,21 @@ bool RawDatabase::Next(RawCursor* cursor, uint8_t* record) {
 }
 
 bool RawDatabase::LibraryNext(RawCursor* cursor, uint8_t* record) {
+  /* As the library does: the statement gives record number and record, the key is the
+  ** record's. */
+  sqlite3_bind_blob(libNext_, 1, cursor->key.data(), static_cast<int>(cursor->key.size()),
+                    SQLITE_TRANSIENT);
+  sqlite3_bind_int64(libNext_, 2, cursor->recno);
   sqlite3_bind_blob(libNext_, 3, kTop, 10, SQLITE_STATIC);
-  return StepCursor(libNext_, cursor, record);
+  const bool row = sqlite3_step(libNext_) == SQLITE_ROW;
+  if (row) {
+    cursor->recno = sqlite3_column_int64(libNext_, 0);
+    std::memcpy(record, sqlite3_column_blob(libNext_, 1), sqlite3_column_bytes(libNext_, 1));
+    const HistoryKeys keys = KeysOf(record);
+    cursor->key.assign(keys.image[0], keys.image[0] + keys.length[0]);
+  }
+  sqlite3_reset(libNext_);
+  return row;
 }
 
 int RawDatabase::WalkPatient(int32_t patient, uint8_t* record) {
@@ -244,12 +257,9 @@ int RawDatabase::LibraryWalkPatient(int32_t patient, uint8_t* record) {
   sqlite3_bind_blob(libWalk_, 1, lo, 4, SQLITE_STATIC);
   sqlite3_bind_blob(libWalk_, 3, hi, 4, SQLITE_STATIC);
   int n = 0;
-  RawCursor cursor;
   while (sqlite3_step(libWalk_) == SQLITE_ROW) {
-    const uint8_t* k = static_cast<const uint8_t*>(sqlite3_column_blob(libWalk_, 0));
-    cursor.key.assign(k, k + sqlite3_column_bytes(libWalk_, 0));
-    cursor.recno = sqlite3_column_int64(libWalk_, 1);
-    std::memcpy(record, sqlite3_column_blob(libWalk_, 2), sqlite3_column_bytes(libWalk_, 2));
+    sqlite3_column_int64(libWalk_, 0);
+    std::memcpy(record, sqlite3_column_blob(libWalk_, 1), sqlite3_column_bytes(libWalk_, 1));
     ++n;
   }
   sqlite3_reset(libWalk_);

@@ -54,12 +54,6 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-int32_t Field32(const uint8_t* record, int offset) {
-  int32_t v;
-  std::memcpy(&v, record + offset, 4);
-  return v;
-}
-
 /* The index-56 search key {patient, kind 0, date 0}: the patient's first entry. */
 std::vector<uint8_t> PatientKey(int32_t patient) {
   std::vector<uint8_t> key(9, 0);
