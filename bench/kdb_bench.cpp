@@ -44,7 +44,7 @@ constexpr int kReadSamples = 3000;
 constexpr int kWalkSamples = 1000;
 constexpr int kBurstSamples = 60;
 constexpr int kBurstPatients = 20; /* 20 sets of 50 entries: 1,000 steps and code finds */
-constexpr int kWriteSamples = 300;
+constexpr int kWriteSamples = 600;
 constexpr long kRecordsWanted = 100000;
 constexpr short kCodeFile = procedure_code_record::kFile;
 constexpr short kCodeIndex = procedure_code_record::kIndexId;
@@ -155,15 +155,15 @@ struct Sides {
   std::function<void()> libraryDone, floorBegin, floorDone;
 };
 
-/* Times `samples` samples of each side in blocks of kBlock, the sides taking turns, so that
+/* Times `samples` samples of each side in blocks of `block`, the sides taking turns, so that
 ** drift hits all alike. `setup(i, side)` runs untimed before each sample (side 0 library,
 ** 1 raw, 2 floor). */
 template <class Setup, class Lib, class Raw, class Floor>
-Timings Measure(const Sides& sides, int samples, Setup setup, Lib library, Raw raw, Floor floor) {
-  constexpr int kBlock = 50;
+Timings Measure(const Sides& sides, int samples, Setup setup, Lib library, Raw raw, Floor floor,
+                int block = 50) {
   Timings t;
-  for (int from = 0; from < samples; from += kBlock) {
-    const int to = std::min(samples, from + kBlock);
+  for (int from = 0; from < samples; from += block) {
+    const int to = std::min(samples, from + block);
     for (int i = from; i < to; ++i) {
       setup(i, 0);
       const double a = Now();
@@ -451,7 +451,8 @@ std::vector<Row> RunOnce(Bench& b) {
   add(MakeRow("  code find in a burst (2)", finds, {5, 0, 3}));
 
   // Writes: new entries with fresh transaction numbers, rewritten, then deleted again, so
-  // the database is as it was afterwards.
+  // the database is as it was afterwards. Library and raw writes alternate one by one: the
+  // log's checkpoints, which some commits pay for the others, fall on both sides alike.
   const Sides writes{[&] { b.FreshSnapshot(); }, [] {}, [] {}};
   const int32_t firstTransaction = raw.HighestTransaction() + 1;
   const int32_t patient = samples[0].patient;
@@ -469,7 +470,7 @@ std::vector<Row> RunOnce(Bench& b) {
         auto rec = HistoryImage(patient, rawTransaction(i), 90000 + i);
         return raw.Add(rec.data(), &rawRecnos[i]);
       },
-      noFloor);
+      noFloor, 1);
   t.floor.clear();
   add(MakeRow("add", t, {0, 1.2, 0}));
 
@@ -490,7 +491,7 @@ std::vector<Row> RunOnce(Bench& b) {
         rec[history_record::kFee.offset] = 1;
         return raw.Rewrite(rawRecnos[i], rec.data());
       },
-      noFloor);
+      noFloor, 1);
   t.floor.clear();
   add(MakeRow("rewrite", t, {0, 1.2, 0}));
 
@@ -500,7 +501,7 @@ std::vector<Row> RunOnce(Bench& b) {
         auto rec = HistoryImage(patient, rawTransaction(i), 90000 + i);
         return raw.Delete(rawRecnos[i], rec.data());
       },
-      noFloor);
+      noFloor, 1);
   t.floor.clear();
   add(MakeRow("delete", t, {0, 1.2, 0}));
   return rows;
