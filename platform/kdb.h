@@ -119,11 +119,13 @@ enum {
 ** that the session's next read sees every committed write:
 **   - at once when any session of this process adds, rewrites or deletes a record;
 **   - when the session enters a locking state (a lock command) and when it ends;
-**   - at the session's next read after another process of this workstation committed a
-**     write through this library (they share a count of writes in memory);
-**   - at the latest 50 ms after it began, also when the session makes no further call. So a
+**   - at the session's next read after another process of this workstation (and logon
+**     session) committed a write through this library: they share a count of writes in
+**     memory;
+**   - at the latest 50 ms after it began (by the system's tick count, which some systems
+**     advance in steps of up to 16 ms), also when the session makes no further call. So a
 **     write the count misses (a writer that ended between its commit and the count, a program
-**     writing the database file without this library) is seen within 50 ms.
+**     writing the database file without this library) is seen within that time.
 ** Closing a file does not end the snapshot. A read in a locking state (2, 3, 4, 11) never comes
 ** from a snapshot: it reads the record as it stands once its lock is held.
 ** Inside a snapshot a record that another process has deleted is still found by searches and

@@ -7,7 +7,8 @@
 **
 ** The shared memory is named after the database file's identity (its file index, else its full
 ** path), so every spelling of the path meets the same count. When the memory cannot be made,
-** the count never changes and the snapshots' time bound alone applies.
+** the count never changes and the snapshots' time bound alone applies. The name is of the
+** logon session's namespace: processes of other logon sessions rely on the time bound.
 */
 #pragma once
 
