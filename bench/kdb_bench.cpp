@@ -514,6 +514,10 @@ void PrintSpread(const std::vector<std::vector<Row>>& runs) {
   for (size_t r = 0; r < runs[0].size(); ++r) {
     std::printf("%-30s", runs[0][r].name.c_str());
     for (int column = 0; column < 3; ++column) {
+      if (column == 2 && !runs[0][r].floor) {
+        std::printf(" -");
+        continue;
+      }
       double lo = 1e300, hi = 0;
       for (const auto& run : runs) {
         const Row& row = run[r];
