@@ -8,26 +8,14 @@
 #pragma once
 
 #include <sqlite3.h>
-#include <windows.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "records/history_record.h"
 #include "records/procedure_code_record.h"
-
-/* The performance counter in microseconds. */
-inline double Now() {
-  static const double perMicro = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart) / 1e6;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / perMicro;
-}
 
 constexpr short kHistoryFile = history_record::kFile;
 constexpr int kHistorySize = history_record::kSize;

@@ -22,6 +22,7 @@
 ** DIR defaults to %TEMP%\kdb_bench_data; without a database there it is made once with
 ** "pelloradb create" and "pelloradb seed-large --patients 2000 --history 50" and kept.
 */
+#include "bench_clock.h"
 #include "bench_raw.h"
 
 #include "kdb.h"
@@ -48,11 +49,6 @@ constexpr int kWriteSamples = 600;
 constexpr long kRecordsWanted = 100000;
 constexpr short kCodeFile = procedure_code_record::kFile;
 constexpr short kCodeIndex = procedure_code_record::kIndexId;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 /* The index-56 search key {patient, kind 0, date 0}: the patient's first entry. */
 std::vector<uint8_t> PatientKey(int32_t patient) {

@@ -76,6 +76,11 @@ class Seeder {
   /* The highest key of `index`, an index on the single 32-bit field `keyField` of `file`
   ** (0 when the file is empty); false after a reported failure. */
   bool HighestKey(short file, short index, RecordField keyField, int32_t* highest);
+  /* Adds a record image that a demo file built itself; numbers the library gives are written
+  ** into the image. */
+  bool Record(short file, void* record, const char* what) { return Add(file, record, what); }
+  /* Hands out the next transaction number of the procedure history (the one History uses). */
+  bool NextTransaction(int32_t* number);
 
  private:
   KDB_HANDLE File(short file);
