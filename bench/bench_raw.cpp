@@ -235,27 +235,37 @@ bool RawDatabase::LibraryNext(RawCursor* cursor, uint8_t* record) {
   return row;
 }
 
-int RawDatabase::WalkPatient(int32_t patient, uint8_t* record) {
-  uint8_t lo[4], hi[4];
-  PutKey32(lo, patient);
-  PutKey32(hi, patient + 1);
-  sqlite3_bind_blob(walk_, 1, lo, 4, SQLITE_STATIC);
-  sqlite3_bind_blob(walk_, 2, hi, 4, SQLITE_STATIC);
+namespace {
+/* Binds the key-image range of one patient's entries in index 56 to parameters `lo` and `hi`. */
+void BindPatient(sqlite3_stmt* st, int lo, int hi, int32_t patient) {
+  uint8_t from[4], to[4];
+  PutKey32(from, patient);
+  PutKey32(to, patient + 1);
+  sqlite3_bind_blob(st, lo, from, 4, SQLITE_TRANSIENT);
+  sqlite3_bind_blob(st, hi, to, 4, SQLITE_TRANSIENT);
+}
+}  // namespace
+
+int RawDatabase::WalkPatient(int32_t patient, uint8_t* record, uint8_t* code,
+                             std::vector<double>* findTimes) {
+  BindPatient(walk_, 1, 2, patient);
   int n = 0;
   while (sqlite3_step(walk_) == SQLITE_ROW) {
     std::memcpy(record, sqlite3_column_blob(walk_, 0), sqlite3_column_bytes(walk_, 0));
-    ++n;
+    if (!code) {
+      ++n;
+      continue;
+    }
+    const double a = findTimes ? Now() : 0;
+    if (FindCode(Field32(record, history_record::kCodeId.offset), code)) ++n;
+    if (findTimes) findTimes->push_back(Now() - a);
   }
   sqlite3_reset(walk_);
   return n;
 }
 
 int RawDatabase::LibraryWalkPatient(int32_t patient, uint8_t* record) {
-  uint8_t lo[4], hi[4];
-  PutKey32(lo, patient);
-  PutKey32(hi, patient + 1);
-  sqlite3_bind_blob(libWalk_, 1, lo, 4, SQLITE_STATIC);
-  sqlite3_bind_blob(libWalk_, 3, hi, 4, SQLITE_STATIC);
+  BindPatient(libWalk_, 1, 3, patient);
   int n = 0;
   while (sqlite3_step(libWalk_) == SQLITE_ROW) {
     sqlite3_column_int64(libWalk_, 0);
@@ -271,24 +281,6 @@ bool RawDatabase::FindCode(int32_t code, uint8_t* record) {
   PutKey32(key, code);
   sqlite3_bind_blob(code_, 1, key, 4, SQLITE_STATIC);
   return StepCopy(code_, 0, record);
-}
-
-int RawDatabase::WalkPatientWithCodes(int32_t patient, uint8_t* record, uint8_t* code,
-                                      std::vector<double>* findTimes) {
-  uint8_t lo[4], hi[4];
-  PutKey32(lo, patient);
-  PutKey32(hi, patient + 1);
-  sqlite3_bind_blob(walk_, 1, lo, 4, SQLITE_STATIC);
-  sqlite3_bind_blob(walk_, 2, hi, 4, SQLITE_STATIC);
-  int n = 0;
-  while (sqlite3_step(walk_) == SQLITE_ROW) {
-    std::memcpy(record, sqlite3_column_blob(walk_, 0), sqlite3_column_bytes(walk_, 0));
-    const double a = findTimes ? Now() : 0;
-    if (FindCode(Field32(record, history_record::kCodeId.offset), code)) ++n;
-    if (findTimes) findTimes->push_back(Now() - a);
-  }
-  sqlite3_reset(walk_);
-  return n;
 }
 
 bool RawDatabase::BeginRead() { return Exec(beginRead_); }

@@ -54,15 +54,13 @@ class RawDatabase {
   bool Next(RawCursor* cursor, uint8_t* record);
   bool LibraryNext(RawCursor* cursor, uint8_t* record);
   bool FindCode(int32_t code, uint8_t* record);
-  /* The number of records of the patient's set read. */
-  int WalkPatient(int32_t patient, uint8_t* record);
+  /* The number of records of the patient's set read. With `code`, each entry's procedure
+  ** code is found too (into `code`), as condition gathering does, and the number is that of
+  ** the entries whose code was found; with `findTimes` each code find is timed into it. */
+  int WalkPatient(int32_t patient, uint8_t* record, uint8_t* code = nullptr,
+                  std::vector<double>* findTimes = nullptr);
   /* The library's cursor statement over the patient's set, stepped to its end. */
   int LibraryWalkPatient(int32_t patient, uint8_t* record);
-  /* A walk through the patient's history that finds each entry's procedure code (into `code`),
-  ** as condition gathering does; the number of entries whose code was found. With `findTimes`
-  ** each code find is timed into it. */
-  int WalkPatientWithCodes(int32_t patient, uint8_t* record, uint8_t* code,
-                           std::vector<double>* findTimes = nullptr);
 
   /* One transaction each, keeping the four indexes of the history file. */
   bool Add(const uint8_t* record, int64_t* recno);

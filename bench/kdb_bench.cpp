@@ -154,32 +154,29 @@ struct Sides {
 /* Times `samples` samples of each side in blocks of `block`, the sides taking turns, so that
 ** drift hits all alike. `setup(i, side)` runs untimed before each sample (side 0 library,
 ** 1 raw, 2 floor). */
+/* Times samples from .. to - 1 of one side (`side` for `setup`) into `out`. */
+template <class Setup, class Body>
+void TimeBlock(int from, int to, int side, Setup& setup, Body& body, std::vector<double>* out,
+               const char* what) {
+  for (int i = from; i < to; ++i) {
+    setup(i, side);
+    const double a = Now();
+    if (!body(i)) Fail(what, i);
+    out->push_back(Now() - a);
+  }
+}
+
 template <class Setup, class Lib, class Raw, class Floor>
 Timings Measure(const Sides& sides, int samples, Setup setup, Lib library, Raw raw, Floor floor,
                 int block = 50) {
   Timings t;
   for (int from = 0; from < samples; from += block) {
     const int to = std::min(samples, from + block);
-    for (int i = from; i < to; ++i) {
-      setup(i, 0);
-      const double a = Now();
-      if (!library(i)) Fail("library call", i);
-      t.library.push_back(Now() - a);
-    }
+    TimeBlock(from, to, 0, setup, library, &t.library, "library call");
     sides.libraryDone();
-    for (int i = from; i < to; ++i) {
-      setup(i, 1);
-      const double a = Now();
-      if (!raw(i)) Fail("raw statement", i);
-      t.raw.push_back(Now() - a);
-    }
+    TimeBlock(from, to, 1, setup, raw, &t.raw, "raw statement");
     sides.floorBegin();
-    for (int i = from; i < to; ++i) {
-      setup(i, 2);
-      const double a = Now();
-      if (!floor(i)) Fail("raw statement in one transaction", i);
-      t.floor.push_back(Now() - a);
-    }
+    TimeBlock(from, to, 2, setup, floor, &t.floor, "raw statement in one transaction");
     sides.floorDone();
   }
   return t;
@@ -406,7 +403,7 @@ std::vector<Row> RunOnce(Bench& b) {
   auto burstRaw = [&](RawDatabase& db, int i, std::vector<double>* findTimes) {
     int n = 0;
     for (int p = 0; p < kBurstPatients; ++p)
-      n += db.WalkPatientWithCodes(b.Patient(i * kBurstPatients + p), rawRecord,
+      n += db.WalkPatient(b.Patient(i * kBurstPatients + p), rawRecord,
                                    b.code.data(), findTimes);
     return n == kBurstPatients * 50;
   };
