@@ -22,7 +22,8 @@
 #define PICTURE_SECTION "GENERAL"
 #define PICTURE_PATH_KEY "PicturePath"
 #define PICTURE_VIEWER_CLASS "PLRVeskarClass"
-#define PICTURE_VIEWER_COMMAND "veskar.exe /ID%ld"
+#define PICTURE_VIEWER_PROGRAM "veskar.exe"
+#define PICTURE_VIEWER_ARGUMENTS "/ID%ld"
 enum { PICTURE_SHOW_PATIENT = 1124 };
 
 /* `folder` with a backslash added when it does not end with one ("" stays ""). */

@@ -2,6 +2,7 @@
 #include "patient_picture.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "descriptor_ops.h"
 #include "picture_files.h"
@@ -44,8 +45,18 @@ long ShowPatientPicture(long patientId, int start) {
   if (HWND viewer = FindWindowA(PICTURE_VIEWER_CLASS, nullptr))
     return PostMessageA(viewer, PICTURE_SHOW_PATIENT, 0, patientId);
   if (!start) return 0;
-  char command[48];
-  std::snprintf(command, sizeof command, PICTURE_VIEWER_COMMAND, patientId);
+  // The viewer is started by its full path beside this program, never found by name: a folder
+  // searched after ours (the current folder chosen by whoever started us) could hold another.
+  char folder[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, folder, sizeof folder);
+  if (n == 0 || n >= sizeof folder) return 0;
+  char* slash = std::strrchr(folder, '\\');
+  if (!slash) return 0;
+  *slash = 0;
+  char command[MAX_PATH + 64];
+  const int length = std::snprintf(command, sizeof command, "\"%s\\" PICTURE_VIEWER_PROGRAM
+                                   "\" " PICTURE_VIEWER_ARGUMENTS, folder, patientId);
+  if (length < 0 || length >= int(sizeof command)) return 0;
   return static_cast<long>(PlrStartProgram(command, SW_SHOW));
 }
 
