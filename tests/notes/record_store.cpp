@@ -107,6 +107,7 @@ struct Injection {
   void* real = nullptr;
   int calls = 0;
   int skip = 0;
+  int failures = 0;
   short error = 0;
   bool pending = false; /* the session's numbers report `error` until the error is read */
   void* realResult = nullptr;
@@ -115,7 +116,9 @@ struct Injection {
 
 /* True when this call is to fail; then the next numbers asked of the session carry the error. */
 bool Fails() {
-  if (++g_inject.calls <= g_inject.skip) return false;
+  ++g_inject.calls;
+  if (g_inject.calls <= g_inject.skip || g_inject.calls > g_inject.skip + g_inject.failures)
+    return false;
   g_inject.pending = true;
   return true;
 }
@@ -172,10 +175,12 @@ void* FakeFor(PlatformEntry entry) {
 
 }  // namespace
 
-InjectedFailure::InjectedFailure(PlatformEntry entry, short error, int skip) : entry_(entry) {
+InjectedFailure::InjectedFailure(PlatformEntry entry, short error, int skip, int failures)
+    : entry_(entry) {
   g_inject = Injection{};
   g_inject.error = error;
   g_inject.skip = skip;
+  g_inject.failures = failures;
   real_ = g_inject.real = PlatformReplaceEntry(entry, FakeFor(entry));
   realResult_ = g_inject.realResult =
       PlatformReplaceEntry(PE_KDB_GetLastResultNum, reinterpret_cast<void*>(InjectedResult));

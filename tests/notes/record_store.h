@@ -48,13 +48,14 @@ Bytes NoteKeyBytes(uint8_t type, long patient, long date = 0);
 std::string NoteTextOf(const Bytes& record);
 int32_t Int32At(const Bytes& record, int offset);
 
-/* Until destroyed, the calls of one library entry fail (return 0) after `skip` calls that work,
-** and the session then reports `error` as the library would for the failed call. Entries:
+/* Until destroyed, `failures` calls of one library entry fail (return 0) after `skip` calls that
+** work (later calls work again), and the session then reports `error` as the library would for
+** the failed call. Entries:
 ** KDB_AddRec, KDB_WriteRec, KDB_DeleteCurRec, KDB_ReadEntireVarRec, KDB_FindRec, KDB_StartSet,
 ** KDB_PrevRecInSet. */
 class InjectedFailure {
  public:
-  InjectedFailure(PlatformEntry entry, short error, int skip = 0);
+  InjectedFailure(PlatformEntry entry, short error, int skip = 0, int failures = 1 << 30);
   ~InjectedFailure();
   InjectedFailure(const InjectedFailure&) = delete;
   InjectedFailure& operator=(const InjectedFailure&) = delete;
