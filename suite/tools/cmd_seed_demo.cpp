@@ -2,7 +2,8 @@
 ** cmd_seed_demo.cpp - "pelloradb seed-demo DIR": a small, believable demo practice in an empty
 ** practice database. Dates are relative to today, so that patient 1001 (Elena Vasquez) always
 ** has a full record as of the day it is seeded: procedure history with condition findings,
-** a periodontal exam ten days ago, three exams with their index records and exam notes, and
+** a periodontal exam ten days ago, exams with their index records and exam notes (and, from
+** demo_exams.cpp, one without an index record and one still provisional), and
 ** clinical notes over the last fourteen months.
 **
 ** The demo user "demo" is added only with a password the caller gives on standard input (the
@@ -10,6 +11,7 @@
 ** tool says how to add one. There is no built-in password.
 */
 #include "day_number.h"
+#include "demo_exams.h"
 #include "demo_codes.h"
 #include "records/note_record.h"
 #include "records/patient_record.h"
@@ -259,6 +261,7 @@ bool SeedPractice(Seeder& seed, int32_t today) {
     const int ny = m == 12 ? y + 1 : y, nm = m == 12 ? 1 : m + 1;
     if (!seed.MonthEnd(y, m, DayNumber(ny, nm, 2))) return false;
   }
+  if (!SeedExamDemo(seed, today)) return false;
   return SeedPatients(seed, today) && SeedElena(seed, today) && SeedOthers(seed, today);
 }
 

@@ -71,6 +71,9 @@ class Seeder {
   bool PerioExam(int32_t patient, int32_t date, const char* provider,
                  uint8_t (*depth)(int tooth, int site), bool (*bleeding)(int tooth));
 
+  /* A record image the caller built from its layout header; `what` names it in a failure. */
+  bool Record(short file, void* record, const char* what) { return Add(file, record, what); }
+
   /* The number of records added so far. */
   long Added() const { return added_; }
   /* The highest key of `index`, an index on the single 32-bit field `keyField` of `file`
