@@ -14,6 +14,7 @@
 ** DIR defaults to %TEMP%\kdb_bench_data; without a database there it is made once with
 ** "pelloradb create" and "pelloradb seed-large --patients 2000 --history 50" and kept.
 */
+#include "bench_common.h"
 #include "bench_raw.h"
 
 #include "kdb.h"
@@ -34,22 +35,6 @@ constexpr int kReadSamples = 3000;
 constexpr int kWalkSamples = 1000;
 constexpr int kWriteSamples = 300;
 constexpr long kRecordsWanted = 100000;
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1e6 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 struct Timings {
   std::vector<double> library, raw, librarySql;
@@ -98,38 +83,6 @@ void Report(const char* name, const Timings& t, double target) {
   std::printf("\n");
 }
 
-bool RunTool(const std::string& arguments) {
-  char exe[MAX_PATH];
-  GetModuleFileNameA(nullptr, exe, MAX_PATH);
-  std::string path = exe;
-  path = path.substr(0, path.find_last_of("\\/")) + "\\pelloradb.exe";
-  std::string cmd = "\"" + path + "\" " + arguments;
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
-    return false;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return code == 0;
-}
-
-bool PrepareData(const std::string& dir) {
-  if (GetFileAttributesA((dir + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  CreateDirectoryA(dir.c_str(), nullptr);
-  std::printf("making the benchmark database in %s (once)...\n", dir.c_str());
-  const double started = Now();
-  if (!RunTool("create \"" + dir + "\"") ||
-      !RunTool("seed-large \"" + dir + "\" --patients 2000 --history 50"))
-    return false;
-  std::printf("made in %.0f s\n", (Now() - started) / 1e6);
-  return true;
-}
-
 /* A history record image with the fields the indexes read. */
 std::vector<uint8_t> HistoryImage(int32_t patient, int32_t transaction, int32_t date) {
   std::vector<uint8_t> rec(kHistorySize, 0);
@@ -147,7 +100,8 @@ int main(int argc, char** argv) {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   const std::string dir = argc > 1 ? argv[1] : std::string(temp) + "kdb_bench_data";
-  if (!PrepareData(dir)) {
+  bool made = false;
+  if (!MakeHistoryDatabase(dir, &made)) {
     std::fprintf(stderr, "kdb_bench: the benchmark database could not be made in %s\n",
                  dir.c_str());
     return 4;
