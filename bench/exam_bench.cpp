@@ -211,20 +211,21 @@ int main(int argc, char** argv) {
   struct Cost {
     const char* name;
     double us;
+    std::vector<std::string> covers; /* the entries of the count this cost stands for */
   };
   std::vector<Cost> costs;
   costs.push_back({"KDB_OpenFile + KDB_CloseFile", Time(kCallSamples, [&] {
                      KDB_CloseFile(KDB_OpenFile(s, exam_index_record::kFile));
-                   })});
+                   }), {"KDB_OpenFile"}});
   const KDB_HANDLE indexes = KDB_OpenFile(s, exam_index_record::kFile);
   costs.push_back({"KDB_FindRec (index 121)", Time(kCallSamples, [&] {
                      KDB_FindRec(indexes, exam_index_record::kIndex, key, record);
-                   })});
+                   }), {"KDB_FindRec"}});
   KDB_SET set = 0;
   costs.push_back({"KDB_StartSet (at end, 114)", Time(kCallSamples, [&] {
                      if (set) KDB_EndSet(set);
                      set = KDB_StartSet(exams, exam_record::kIndex, 1, key, record, 4);
-                   })});
+                   }), {"KDB_StartSet"}});
   std::vector<double> steps;
   for (int round = 0; round < kCallSamples / kExams; ++round) {
     if (set) KDB_EndSet(set);
@@ -235,13 +236,29 @@ int main(int argc, char** argv) {
       steps.push_back(Now() - a);
     }
   }
-  costs.push_back({"KDB_PrevRecInSet", Median(steps)});
+  costs.push_back({"KDB_PrevRecInSet, steps in a row", Median(steps), {}});
+  // as the fill makes them: each step after the index file was opened, searched and closed,
+  // which ends the walk's read snapshot
+  steps.clear();
+  for (int round = 0; round < kCallSamples / kExams; ++round) {
+    if (set) KDB_EndSet(set);
+    set = KDB_StartSet(exams, exam_record::kIndex, 1, key, record, 4);
+    for (int i = 1; i < kExams; ++i) {
+      KDB_HANDLE other = KDB_OpenFile(s, exam_index_record::kFile);
+      KDB_FindRec(other, exam_index_record::kIndex, key, record);
+      KDB_CloseFile(other);
+      const double a = Now();
+      KDB_PrevRecInSet(set, record);
+      steps.push_back(Now() - a);
+    }
+  }
+  costs.push_back({"KDB_PrevRecInSet, between lookups", Median(steps), {"KDB_PrevRecInSet"}});
   costs.push_back({"KDB_GetKeyLength", Time(kCallSamples, [&] {
                      KDB_GetKeyLength(indexes, exam_index_record::kIndex);
-                   })});
+                   }), {"KDB_GetKeyLength"}});
   costs.push_back({"KDB_GetLast...Num (one of three)", Time(kCallSamples, [&] {
                      KDB_GetLastErrorNum(s);
-                   })});
+                   }), {"KDB_GetLastResultNum", "KDB_GetLastErrorNum", "KDB_GetLastFileNum"}});
   KDB_CloseFile(indexes);
   KDB_CloseFile(exams);
 
@@ -254,7 +271,15 @@ int main(int argc, char** argv) {
   std::printf("  library calls per fill: %ld\n", total);
   for (const CallCount& c : calls) std::printf("    %-28s %5ld\n", c.name, c.calls);
   std::printf("  library cost per call, medians in microseconds, this run:\n");
-  for (const Cost& c : costs) std::printf("    %-34s %8.1f\n", c.name, c.us);
+  double library = 0;
+  for (const Cost& c : costs) {
+    std::printf("    %-34s %8.1f\n", c.name, c.us);
+    for (const CallCount& n : calls)
+      for (const std::string& covered : c.covers)
+        if (covered == n.name) library += c.us * n.calls;
+  }
+  std::printf("  the fill's calls at these costs: %.2f ms; the host's own work (list lines, dates, "
+              "cursor): %.2f ms\n", library / 1000, fill - library / 1000);
   TerminateProcess(holder.hProcess, 0);
   WaitForSingleObject(holder.hProcess, 10000);
   CloseHandle(holder.hProcess);
