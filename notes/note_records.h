@@ -41,7 +41,7 @@ short NoteLoad(short type, const FileDescriptor* descriptor, long patient, long 
 ** when `isNew` is set or the patient is 0). `isNew` set adds without looking for a stored note;
 ** otherwise the stored note is rewritten, or added when there is none (patient 0: nothing is
 ** written and 1 returned). Runs inside BeginUpdate/EndUpdate. Returns 1 written (or deleted, or
-** nothing to do), 0 failure (shown: 3040, 3026, 3165, or 3283 for error 2). */
+** nothing to do), 0 failure (shown: 3040, 3026, 3165, or 3283 for error 2) or no window. */
 short NoteSave(short isNew, const FileDescriptor* descriptor, short type, long patient, long date,
                HWND window);
 

@@ -115,7 +115,8 @@ short SaveWindowText(short isNew, const FileDescriptor* d, short type, long pati
 
 short NoteSave(short isNew, const FileDescriptor* d, short type, long patient, long date,
                HWND window) {
-  if (!ValidNoteType(type) || !d) return 0;
+  // Without a window there is no text to save; never take that for an emptied note.
+  if (!ValidNoteType(type) || !d || !IsWindow(window)) return 0;
   if (!OpenDescriptor(d)) return 0;
   const int length = GetWindowTextLengthA(window);
   const short result = length <= 0

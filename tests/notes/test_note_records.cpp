@@ -129,7 +129,11 @@ TEST_F(NoteRecords, SavingAWindowsText) {
   const std::vector<Bytes> rewritten = StoredNotes(kClinical, 305, March(1) + 7);
   ASSERT_EQ(rewritten.size(), 1u);
   EXPECT_EQ(rewritten[0], NoteImage(kClinical, 305, March(1) + 7, "new"));
-  EXPECT_EQ(NoteSave(0, Notes(), 0, 305, March(1) + 7, nullptr), 0) << "type 0";
+  TextWindow editor;
+  EXPECT_EQ(NoteSave(0, Notes(), 0, 305, March(1) + 7, editor.hwnd()), 0) << "type 0";
+  // without a window the stored note is never taken for emptied
+  EXPECT_EQ(NoteSave(0, Notes(), kClinical, 305, March(1) + 7, nullptr), 0);
+  EXPECT_EQ(StoredTexts(kClinical, 305, March(1) + 7), std::vector<std::string>{"new"});
 }
 
 TEST_F(NoteRecords, PreviousAndNext) {
