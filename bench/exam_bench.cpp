@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_common.h"
+#include "bench_clock.h"
+#include "bench_database.h"
 #include "binding.h"
 #include "exam_list.h"
 #include "lock_state.h"

@@ -14,7 +14,8 @@
 ** DIR defaults to %TEMP%\kdb_bench_data; without a database there it is made once with
 ** "pelloradb create" and "pelloradb seed-large --patients 2000 --history 50" and kept.
 */
-#include "bench_common.h"
+#include "bench_clock.h"
+#include "bench_database.h"
 #include "bench_raw.h"
 
 #include "kdb.h"

@@ -8,40 +8,18 @@
 ** a negative amount and a result year outside 16 bits leave the date unchanged).
 */
 #include "dates.h"
+#include "shared/day_numbers.h"
 
 namespace {
 
-/* Days of each month, row 0 common years and row 1 leap years; entry 0 is never used. */
-const short kMonthDays[2][13] = {
-    {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
-    {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
-};
-
-bool IsLeapYear(short year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 bool Fits16(long long v) { return v >= -32768 && v <= 32767; }
 
-/* Steps to the following month; false when the year would leave 16 bits. */
-bool NextMonth(short& year, short& month) {
-  if (month < 12) {
-    ++month;
-    return true;
-  }
-  if (year == 32767) return false;
-  month = 1;
-  ++year;
-  return true;
-}
-
-/* Steps to the previous month; false when the year would leave 16 bits. */
-bool PreviousMonth(short& year, short& month) {
-  if (month > 1) {
-    --month;
-    return true;
-  }
-  if (year == -32768) return false;
-  month = 12;
-  --year;
+/* Steps `months` months on (back when negative); false when the year would leave 16 bits. */
+bool StepMonths(short& year, short& month, long long months) {
+  const suite_calendar::YearMonth to = suite_calendar::StepMonths(year, month, months);
+  if (!Fits16(to.year)) return false;
+  year = static_cast<short>(to.year);
+  month = static_cast<short>(to.month);
   return true;
 }
 
@@ -53,11 +31,11 @@ bool ShiftDays(short& year, short& month, short& day, bool forward, long long am
   if (forward) {
     while (day > DateDaysInMonth(year, month)) {
       day = static_cast<short>(day - DateDaysInMonth(year, month));
-      if (!NextMonth(year, month)) return false;
+      if (!StepMonths(year, month, 1)) return false;
     }
   } else {
     while (day < 1) {
-      if (!PreviousMonth(year, month)) return false;
+      if (!StepMonths(year, month, -1)) return false;
       day = static_cast<short>(day + DateDaysInMonth(year, month));
     }
   }
@@ -66,29 +44,11 @@ bool ShiftDays(short& year, short& month, short& day, bool forward, long long am
 
 /* Shift by months, then the day rule: a day past the new month's end spills into the next. */
 bool ShiftMonths(short& year, short& month, short& day, bool forward, long long amount) {
-  long long newYear, newMonth;
-  if (forward) {
-    const long long t = month + amount - 1;
-    newMonth = t % 12 + 1;
-    newYear = year + t / 12;
-  } else {
-    const long long t = month - amount;
-    if (t >= 1) {
-      newMonth = t;
-      newYear = year;
-    } else {
-      const long long q = -t / 12;
-      newMonth = t + 12 * (q + 1);
-      newYear = year - (q + 1);
-    }
-  }
-  if (!Fits16(newYear)) return false;
-  year = static_cast<short>(newYear);
-  month = static_cast<short>(newMonth);
+  if (!StepMonths(year, month, forward ? amount : -amount)) return false;
   const short length = DateDaysInMonth(year, month);
   if (day > length) {
     day = static_cast<short>(day - length);
-    if (!NextMonth(year, month)) return false;
+    if (!StepMonths(year, month, 1)) return false;
   }
   return true;
 }
@@ -109,8 +69,7 @@ bool ShiftYears(short& year, short& month, short& day, bool forward, long long a
 }  // namespace
 
 short DateDaysInMonth(short year, short month) {
-  if (month < 1 || month > 12) return 0;
-  return kMonthDays[IsLeapYear(year) ? 1 : 0][month];
+  return static_cast<short>(suite_calendar::DaysInMonth(year, month));
 }
 
 short DateShiftParts(short year, short month, short day, short* outYear, short* outMonth,

@@ -4,6 +4,6 @@
 */
 #include "dates.h"
 
-long DateToModule(long date) { return date == 0 ? 0 : date - kModuleDayOffset; }
+long DateToModule(long date) { return suite_calendar::ToModuleDay(date); }
 
-long DateFromModule(long date) { return date == 0 ? 0 : date + kModuleDayOffset; }
+long DateFromModule(long date) { return suite_calendar::FromModuleDay(date); }

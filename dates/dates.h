@@ -10,8 +10,10 @@
 #ifndef TORVANE_DATES_DATES_H
 #define TORVANE_DATES_DATES_H
 
+#include "shared/day_numbers.h"
+
 /* Days between the suite's count and the clinical-record module's count. */
-constexpr long kModuleDayOffset = 72988;
+using suite_calendar::kModuleDayOffset;
 
 /* Units of DateShiftParts and the shifting kinds 0-3 of DateAdjust. */
 enum DateUnit : short { DATE_DAYS = 0, DATE_WEEKS = 1, DATE_MONTHS = 2, DATE_YEARS = 3 };

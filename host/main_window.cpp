@@ -1,6 +1,7 @@
 /* main_window.cpp - see main_window.h. */
 #include "main_window.h"
 
+#include "dates.h"
 #include "host_names.h"
 #include "host_state.h"
 #include "hand_off.h"
@@ -75,7 +76,7 @@ void RunClinicalRecord(HWND window) {
     FillServiceTable();
     DbSetLockMode(KDB_LOCK_PLAIN);
     DbSetLockMode(KDB_LOCK_SUSPEND);
-    CallClMain(window, Host().patient, ModuleDay(Host().date), ServiceTable());
+    CallClMain(window, Host().patient, DateToModule(Host().date), ServiceTable());
     DbSetLockMode(KDB_LOCK_END);
   }
   DestroyWindow(window);
@@ -84,7 +85,7 @@ void RunClinicalRecord(HWND window) {
 void ReceiveHandOff(HWND window, HANDLE mapping, WPARAM flag) {
   long patient = 0, date = 0;
   if (!ReadHandOff(mapping, &patient, &date)) return;
-  if (CallClUpdate(window, static_cast<long>(flag), patient, ModuleDay(date)))
+  if (CallClUpdate(window, static_cast<long>(flag), patient, DateToModule(date)))
     Host().patient = patient;
 }
 

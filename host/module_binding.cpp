@@ -24,8 +24,6 @@ F Lookup(const char* name) {
 
 }  // namespace
 
-long ModuleDay(long suiteDate) { return suiteDate ? suiteDate - kModuleDayOffset : 0; }
-
 bool BindClinicalRecord(const char* file) {
   ReleaseClinicalRecord();
   g_binding.module = LoadLibraryA(file);

@@ -3,18 +3,13 @@
 ** entry points ClMain, ClUpdate and ClDestroy (stdcall; every argument and result 32 bits).
 **
 ** A module or entry point that is missing behaves as a call that does nothing and returns 0; no
-** message is shown. Dates passed to the module are module day numbers (ModuleDay).
+** message is shown. Dates passed to the module are module day numbers (DateToModule, dates.h).
 */
 #pragma once
 
 #include <windows.h>
 
 constexpr char kClinicalRecordFile[] = "ORVALLE.DLL";
-/* Suite day number of the module's day 0 (30 December 1899). */
-constexpr long kModuleDayOffset = 72988;
-
-/* A suite day number as a module day number: date - 72988; 0 (no date) stays 0. */
-long ModuleDay(long suiteDate);
 
 /* Loads `file` through the system's library search and looks up the three entry points by name.
 ** Returns true when the library loaded (entry points may still be missing). A module bound

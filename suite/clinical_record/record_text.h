@@ -6,8 +6,8 @@
 
 #include <string>
 
-/* "MM/DD/YYYY" for a module day number (days since 30 December 1899); "no date" for 0 or a
-** negative number. */
+/* "MM/DD/YYYY" for a module day number (days since 30 December 1899); "no date" for 0, a
+** negative number or a day past the suite's calendar (31 December 9999). */
 std::string ModuleDateText(long moduleDay);
 /* The line naming the patient: "Patient: 1001". */
 std::string PatientLine(long patient);

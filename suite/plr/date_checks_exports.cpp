@@ -11,10 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "calendar.h"
 #include "plr.h"
-#include "today.h"
 #include "settings.h"
+#include "shared/day_numbers.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ short WINAPI PlrDateChecksDone(HWND /*owner*/, short kind) {
   try {
     const std::string file = plr::SettingsFile(PLR_SETTINGS_NAME);
     const long day = plr::ReadIntSetting(file, kSection, MarkerKey(kind).c_str(), 0);
-    return day != 0 && day == plr::TodayDayNumber() ? 1 : 0;
+    return day != 0 && day == suite_calendar::TodayDayNumber() ? 1 : 0;
   } catch (...) {
     return 0;
   }
@@ -46,7 +45,7 @@ short WINAPI PlrMarkDateChecks(HWND /*owner*/, short kind, short done) {
     const std::string file = plr::SettingsFile(PLR_SETTINGS_NAME);
     if (file.empty()) return 0;
     char value[16];
-    snprintf(value, sizeof value, "%ld", plr::TodayDayNumber());
+    snprintf(value, sizeof value, "%ld", suite_calendar::TodayDayNumber());
     return WritePrivateProfileStringA(kSection, MarkerKey(kind).c_str(), done ? value : nullptr,
                                       file.c_str())
                ? 1

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "calendar.h"
+#include "shared/day_numbers.h"
 
 namespace plr {
 namespace {
@@ -64,7 +64,7 @@ bool ReadSeparated(const char* s, int yearDigits, TypedDate* d) {
 
 void FormatDisplayDate(long date, char* out) {
   int y, m, d;
-  if (!SplitDayNumber(date, &y, &m, &d)) {
+  if (!suite_calendar::SplitDayNumber(date, &y, &m, &d)) {
     *out = 0;
     return;
   }
@@ -85,7 +85,7 @@ bool ReadDate4(const char* text, TypedDate* date) {
   } else {
     read = ReadSeparated(s, 4, &d);
   }
-  if (!read || DayNumber(d.year, d.month, d.day) == 0) return false;
+  if (!read || suite_calendar::DayNumber(d.year, d.month, d.day) == 0) return false;
   *date = d;
   return true;
 }
@@ -100,7 +100,7 @@ bool ReadDate2(const char* text, TypedDate* date) {
     return false;
   // Leap years of the two centuries the caller may choose agree, except for 00 (2000 leap).
   const int leapProbe = 2000 + d.year;
-  if (d.day < 1 || d.day > DaysInMonth(leapProbe, d.month)) return false;
+  if (d.day < 1 || d.day > suite_calendar::DaysInMonth(leapProbe, d.month)) return false;
   *date = {1900 + d.year, d.month, d.day};
   return true;
 }

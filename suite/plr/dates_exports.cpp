@@ -1,16 +1,16 @@
 /*
 ** dates_exports.cpp - the exported date functions of plr32.dll (PLR_DateIn ... PLR_getmonth_name)
-** over the calendar and the date texts. Day numbers: see calendar.h; text forms: date_text.h.
+** over the suite's calendar and the date texts. Day numbers: see shared/day_numbers.h; text
+** forms: date_text.h.
 */
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "calendar.h"
 #include "date_text.h"
 #include "plr.h"
-#include "today.h"
+#include "shared/day_numbers.h"
 
 namespace {
 
@@ -25,17 +25,17 @@ void SetParts(short* year, short* month, short* day, int y, int m, int d) {
 extern "C" {
 
 long WINAPI PLR_DateIn(short year, short month, short day) {
-  return plr::DayNumber(year, month, day);
+  return suite_calendar::DayNumber(year, month, day);
 }
 
 void WINAPI PLR_DateOut(long date, short* year, short* month, short* day) {
   int y, m, d;
-  plr::SplitDayNumber(date, &y, &m, &d);
+  suite_calendar::SplitDayNumber(date, &y, &m, &d);
   SetParts(year, month, day, y, m, d);
 }
 
 long WINAPI PLR_SysDate(short mode, char* text) {
-  const long today = plr::TodayDayNumber();
+  const long today = suite_calendar::TodayDayNumber();
   if (mode == 2 && text) plr::FormatDisplayDate(today, text);
   return today;
 }
@@ -49,7 +49,7 @@ short WINAPI PLR_fmtDateString2000(char* normal, const char* text, short /*flags
                                    short* month, short* year) {
   plr::TypedDate d;
   if (!plr::ReadDate4(text, &d)) return 0;
-  if (normal) plr::FormatDisplayDate(plr::DayNumber(d.year, d.month, d.day), normal);
+  if (normal) plr::FormatDisplayDate(suite_calendar::DayNumber(d.year, d.month, d.day), normal);
   SetParts(year, month, day, d.year, d.month, d.day);
   return 1;
 }
@@ -64,7 +64,7 @@ short WINAPI PLR_fmtDateString1900(char* normal, const char* text, short /*flags
 }
 
 short WINAPI PLR_week_day(short year, short month, short day) {
-  return (short)plr::WeekDayOf(plr::DayNumber(year, month, day));
+  return (short)suite_calendar::WeekDayOf(suite_calendar::DayNumber(year, month, day));
 }
 
 char* WINAPI PLR_getmonth_name(short month, char* name) {

@@ -3,9 +3,18 @@
 */
 #include "message_text.h"
 
-#include "db_texts.h"
+#include "shared/db_texts.h"
 
 namespace plr {
+namespace {
+
+/* A data file's name for a message; "data file N" for one without a name. */
+std::string FileName(long file) {
+  const char* name = suite_db::DataFileNameOf(file);
+  return name ? name : "data file " + std::to_string(file);
+}
+
+}  // namespace
 
 std::string ExpandMessage(const std::string& text, const long* numbers, int count,
                           const std::string& dataDirectory) {
@@ -26,7 +35,9 @@ std::string ExpandMessage(const std::string& text, const long* numbers, int coun
       ++i;
     } else if (digitAt < text.size() && text[digitAt] >= '1' && text[digitAt] < '1' + count) {
       const long n = numbers[text[digitAt] - '1'];
-      out += kind == 'E' ? DbErrorText(n) : kind == 'F' ? DbFileName(n) : std::to_string(n);
+      out += kind == 'E'   ? suite_db::DbErrorText(n)
+             : kind == 'F' ? FileName(n)
+                           : std::to_string(n);
       i = digitAt;
     } else {
       out += '%';  // not a marker: shown as written

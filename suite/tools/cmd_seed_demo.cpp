@@ -10,14 +10,17 @@
 ** first line of a pipe, or typed twice on a console); without one no user is added and the
 ** tool says how to add one. There is no built-in password.
 */
-#include "day_number.h"
 #include "demo_exams.h"
 #include "demo_codes.h"
+#include "demo_resources.h"
+#include "demo_services.h"
+#include "demo_ledger.h"
 #include "records/note_record.h"
 #include "records/patient_record.h"
 #include "records/resource_record.h"
 #include "password_input.h"
 #include "seeder.h"
+#include "shared/day_numbers.h"
 #include "tool_accounts.h"
 #include "tool_command.h"
 
@@ -27,23 +30,9 @@
 
 namespace {
 
+using suite_calendar::DayNumber;
 namespace res = resource_record;
 namespace pat = patient_record;
-
-const ResourceSeed kResources[] = {
-    {res::kProvider, "DDS1", "Marsh", "Helen", "A", "DDS", 0, 0},
-    {res::kProvider, "DDS2", "Castillo", "Omar", "", "DMD", 0, 0},
-    {res::kProvider, "HYG1", "Nandakumar", "Priya", "S", "RDH", 1, 0},
-    {res::kProvider, "DDS9", "Fenn", "Walter", "J", "DDS", 0, 1},
-    {res::kStaff, "FD01", "Ruiz", "Jenna", "M", "Front desk", 0, 0},
-    {res::kStaff, "AS01", "Lee", "Marcus", "", "Dental assistant", 0, 0},
-    {res::kStaff, "OM01", "Kowalski", "Dana", "R", "Office manager", 0, 0},
-    {res::kStaff, "FD02", "Abbott", "Carl", "", "Front desk", 0, 1},
-    {res::kOperatory, "OP1", "", "", "", "Operatory 1 - Hygiene", 0, 0},
-    {res::kOperatory, "OP2", "", "", "", "Operatory 2 - Restorative", 0, 0},
-    {res::kOperatory, "OP3", "", "", "", "Operatory 3 - Restorative", 0, 0},
-    {res::kOperatory, "SURG", "", "", "", "Surgery suite", 0, 0},
-};
 
 const AddressSeed kAddresses[] = {
     {501, "14 Larkspur Lane", "Millbrook", "OR", "97045", "5035550181"},
@@ -240,8 +229,7 @@ bool SeedOthers(Seeder& seed, int32_t t) {
 }
 
 bool SeedPractice(Seeder& seed, int32_t today) {
-  for (const ResourceSeed& r : kResources)
-    if (!seed.Resource(r)) return false;
+  if (!SeedDemoResources(seed)) return false;
   int codes = 0;
   const DemoCode* table = DemoCodes(&codes);
   for (int i = 0; i < codes; ++i)
@@ -254,12 +242,12 @@ bool SeedPractice(Seeder& seed, int32_t today) {
     if (!seed.Definition(d.type, d.number, d.text)) return false;
   // Month-end closings for the twelve months before this one, each run on the next month's 2nd.
   int year = 0, month = 0, day = 0;
-  SplitDayNumber(today, &year, &month, &day);
+  suite_calendar::SplitDayNumber(today, &year, &month, &day);
   for (int back = 12; back >= 1; --back) {
-    int y = year, m = month - back;
-    while (m < 1) m += 12, --y;
-    const int ny = m == 12 ? y + 1 : y, nm = m == 12 ? 1 : m + 1;
-    if (!seed.MonthEnd(y, m, DayNumber(ny, nm, 2))) return false;
+    const auto closed = suite_calendar::StepMonths(year, month, -back);
+    const auto next = suite_calendar::StepMonths(year, month, 1 - back);
+    if (!seed.MonthEnd(int(closed.year), closed.month, DayNumber(int(next.year), next.month, 2)))
+      return false;
   }
   if (!SeedExamDemo(seed, today)) return false;
   return SeedPatients(seed, today) && SeedElena(seed, today) && SeedOthers(seed, today);
@@ -311,8 +299,10 @@ int RunSeedDemo(int argc, char** argv) {
   // before anything is seeded.
   bool demoUser = false;
   if (const int rc = AddDemoUser(argv[1], &demoUser)) return rc;
-  const int32_t today = TodayDayNumber();
+  const int32_t today = suite_calendar::TodayDayNumber();
   if (!SeedPractice(seed, today)) return kToolExitFailure;
+  if (!SeedServicesDemo(db, seed, today)) return kToolExitFailure;
+  if (!SeedLedgerDemo(seed, today)) return kToolExitFailure;
   std::printf("seeded the demo practice: %ld records; patient 1001 is complete as of day %ld\n",
               seed.Added(), static_cast<long>(today));
   if (demoUser)

@@ -7,12 +7,12 @@
 ** Every add is its own transaction (the library commits each one), so the rate is the
 ** library's durable write rate; the command prints it.
 */
-#include "day_number.h"
 #include "demo_codes.h"
 #include "records/note_record.h"
 #include "records/patient_record.h"
 #include "records/procedure_code_record.h"
 #include "seeder.h"
+#include "shared/day_numbers.h"
 #include "tool_command.h"
 
 #include <windows.h>
@@ -84,7 +84,8 @@ bool SeedPatient(Seeder& seed, int32_t id, int32_t guarantor, int serial, long h
   const PatientSeed patient = {id, guarantor, guarantor, address, last, first,
                                serial % 3 ? "" : "Q", first, chart.c_str(), identity.c_str(),
                                serial % 2 ? "DDS1" : "DDS2",
-                               DayNumber(1950 + serial % 60, 1 + serial % 12, 1 + serial % 28),
+                               suite_calendar::DayNumber(1950 + serial % 60, 1 + serial % 12,
+                                                         1 + serial % 28),
                                static_cast<uint8_t>(isGuarantor ? patient_record::kSingle
                                                                 : patient_record::kChild),
                                patient_record::kPatient, 0};
@@ -124,7 +125,7 @@ int RunSeedLarge(int argc, char** argv) {
                        &highest))
     return kToolExitFailure;
   const int32_t first = highest < 100000 ? 100001 : highest + 1;
-  const int32_t today = TodayDayNumber();
+  const int32_t today = suite_calendar::TodayDayNumber();
   const DWORD started = GetTickCount();
   for (long n = 0; n < patients; ++n) {
     const int32_t id = first + static_cast<int32_t>(n);

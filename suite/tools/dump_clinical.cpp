@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "day_number.h"
 #include "records/exam_record.h"
 #include "records/note_record.h"
+#include "shared/day_numbers.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string DateText(int32_t day) {
   if (day == 0) return "none";
   if (day < 0) return "day " + std::to_string(day);
   int y = 0, m = 0, d = 0;
-  SplitDayNumber(day, &y, &m, &d);
+  suite_calendar::SplitDayNumber(day, &y, &m, &d);
   char text[24];
   std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
   return text;

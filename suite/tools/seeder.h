@@ -71,14 +71,16 @@ class Seeder {
   bool PerioExam(int32_t patient, int32_t date, const char* provider,
                  uint8_t (*depth)(int tooth, int site), bool (*bleeding)(int tooth));
 
-  /* A record image the caller built from its layout header; `what` names it in a failure. */
-  bool Record(short file, void* record, const char* what) { return Add(file, record, what); }
-
   /* The number of records added so far. */
   long Added() const { return added_; }
   /* The highest key of `index`, an index on the single 32-bit field `keyField` of `file`
   ** (0 when the file is empty); false after a reported failure. */
   bool HighestKey(short file, short index, RecordField keyField, int32_t* highest);
+  /* Adds a record image that a demo file built itself; numbers the library gives are written
+  ** into the image. */
+  bool Record(short file, void* record, const char* what) { return Add(file, record, what); }
+  /* Hands out the next transaction number of the procedure history (the one History uses). */
+  bool NextTransaction(int32_t* number);
 
  private:
   KDB_HANDLE File(short file);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "shared/db_texts.h"
 #include "tool_exit.h"
 #include "tool_session.h"
 
@@ -35,7 +36,7 @@ int ReportAccount(const char* command, const std::string& login, plr::AccountSta
     case AccountStatus::kDatabaseError: {
       const short e = plr::AccountError();
       std::fprintf(stderr, "pelloradb %s: %s: database error %d (%s)\n", command, login.c_str(), e,
-                   KdbErrorText(e));
+                   suite_db::DbErrorText(e));
       return kToolExitFailure;
     }
     case AccountStatus::kHashFailed:

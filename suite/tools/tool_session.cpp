@@ -3,29 +3,7 @@
 
 #include <cstdio>
 
-const char* KdbErrorText(short error) {
-  switch (error) {
-    case KDB_OK: return "no error";
-    case KDB_ERR_MEMORY: return "out of memory or disk full";
-    case KDB_ERR_BUSY: return "the database is busy with another writer";
-    case KDB_ERR_ARGUMENT: return "a record or key argument is out of range";
-    case KDB_ERR_NO_FILE: return "the file is not in the data dictionary";
-    case KDB_ERR_NO_SESSION: return "no such session";
-    case KDB_ERR_CHECK_INDEX: return "the index needs checking";
-    case KDB_ERR_READ_ONLY: return "the database is read-only";
-    case KDB_ERR_BAD_HANDLE: return "not an open file";
-    case KDB_ERR_NO_CURRENT: return "no current record";
-    case KDB_ERR_NOT_OPEN: return "file not open";
-    case KDB_ERR_LOCKED: return "the record is locked by another user";
-    case KDB_ERR_EXCLUSIVE: return "the file is opened exclusively elsewhere";
-    case KDB_ERR_DUPLICATE: return "a record with that key already exists";
-    case KDB_ERR_DAMAGED: return "the database is damaged or not a practice database";
-    case KDB_ERR_NEWER: return "the database was made by a newer version";
-    case KDB_ERR_NOT_FOUND: return "no such record";
-    case KDB_ERR_RESTART_SET: return "the set must be started again";
-    default: return "unlisted error";
-  }
-}
+#include "shared/db_texts.h"
 
 ToolSession::~ToolSession() {
   if (session_) KDB_EndSession(session_);
@@ -65,7 +43,7 @@ KDB_HANDLE ToolSession::OpenFile(short file) {
 
 int ToolSession::Fail(const std::string& what) const {
   const short error = LastError();
-  Say(what + " failed: error " + std::to_string(error) + " (" + KdbErrorText(error) + ")" +
+  Say(what + " failed: error " + std::to_string(error) + " (" + suite_db::DbErrorText(error) + ")" +
       (error == KDB_ERR_LOCKED || error == KDB_ERR_BUSY || error == KDB_ERR_EXCLUSIVE
            ? "; close the other programs using the database and retry"
            : error == KDB_ERR_MEMORY ? "; free disk space and retry" : ""));

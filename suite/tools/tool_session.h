@@ -10,9 +10,6 @@
 
 #include <string>
 
-/* A short text for a library error number. */
-const char* KdbErrorText(short error);
-
 class ToolSession {
  public:
   explicit ToolSession(const char* command) : command_(command) {}

@@ -9,6 +9,7 @@
 
 #include "binding.h"
 #include "command_line.h"
+#include "dates.h"
 #include "hand_off.h"
 #include "hand_off_record.h"
 #include "host_state.h"
@@ -49,11 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"", false, 0, 0},
                       CommandLineCase{nullptr, false, 0, 0}));
 
-TEST(ModuleDay, ConvertsSuiteDaysAndKeepsNoDate) {
-  EXPECT_EQ(ModuleDay(0), 0);
-  EXPECT_EQ(ModuleDay(72988), 0);
-  EXPECT_EQ(ModuleDay(72989), 1);
-  EXPECT_EQ(ModuleDay(119362), 46374);  // 18 December 2026
+TEST(ModuleBorder, ConvertsSuiteDaysAndKeepsNoDate) {
+  EXPECT_EQ(DateToModule(0), 0);
+  EXPECT_EQ(DateToModule(72988), 0);
+  EXPECT_EQ(DateToModule(72989), 1);
+  EXPECT_EQ(DateToModule(119362), 46374);  // 18 December 2026
 }
 
 // Day numbers of 18 December 2026.
@@ -126,7 +127,7 @@ TEST_F(HandOffReceive, TakenByOpenRecordBecomesCurrentPatient) {
   g_inside = &inside;
   ASSERT_TRUE(SetTimer(nullptr, 0, 10, HandOffThenClose));
   // Returns only once the close request inside its loop has closed the record.
-  EXPECT_EQ(CallClMain(nullptr, 1001, ModuleDay(kSuiteDec18 - 1), nullptr), 1);
+  EXPECT_EQ(CallClMain(nullptr, 1001, DateToModule(kSuiteDec18 - 1), nullptr), 1);
   g_inside = nullptr;
   EXPECT_EQ(inside.patientAfter, 2002);
   EXPECT_EQ(inside.title, "Clinical Record - Patient 2002");

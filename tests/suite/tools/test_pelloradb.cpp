@@ -4,7 +4,6 @@
 ** order, the demo practice's consistency and the synthetic seeding.
 */
 #include "data_dir.h"
-#include "day_number.h"
 #include "records/exam_record.h"
 #include "records/history_record.h"
 #include "records/month_end_record.h"
@@ -12,6 +11,7 @@
 #include "records/patient_record.h"
 #include "records/perio_exam_record.h"
 #include "records/procedure_code_record.h"
+#include "shared/day_numbers.h"
 #include "tool_process.h"
 
 #include <gtest/gtest.h>
@@ -211,7 +211,7 @@ int Walk(KDB_HANDLE file, short index, Visit visit) {
 
 TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
   CreateDemo();
-  const int32_t today = TodayDayNumber();
+  const int32_t today = suite_calendar::TodayDayNumber();
   const KDB_SESSION session = OpenSession(DataDir());
   ASSERT_NE(0, session);
   const KDB_HANDLE codes = KDB_OpenFile(session, procedure_code_record::kFile);
@@ -245,11 +245,19 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
     KDB_FindRec(patients, patient_record::kIndexId, &id, other.data());  // back to the walk
   });
   EXPECT_EQ(12, patientCount);
-  // Every history entry refers to a code and is not dated in the future.
+  // Every history entry refers to a code and is not dated in the future, but for the ledger's:
+  // its transactions ('Z', 'f') carry no procedure code, and the record that keeps the suite's
+  // recorded date ('_') is dated 1 January 2100.
   Walk(history, history_record::kIndexPatient, [&](const uint8_t* h) {
+    const uint8_t kind = GetU8(h, history_record::kKind);
     const int32_t code = GetI32(h, history_record::kCodeId);
-    EXPECT_TRUE(KDB_FindRec(codes, procedure_code_record::kIndexId, &code, other.data())) << code;
-    EXPECT_LE(GetI32(h, history_record::kDate), today);
+    if (kind != 'Z' && kind != 'f' && kind != '_') {
+      EXPECT_TRUE(KDB_FindRec(codes, procedure_code_record::kIndexId, &code, other.data()))
+          << code;
+    }
+    if (kind != '_') {
+      EXPECT_LE(GetI32(h, history_record::kDate), today);
+    }
   });
   // Exams and exam index records pair up one to one.
   std::set<std::pair<int32_t, int32_t>> examKeys, indexKeys;
@@ -287,7 +295,7 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
   ASSERT_NE(0, set);
   do {
     int y, m, d;
-    SplitDayNumber(GetI32(record.data(), note_record::kDate), &y, &m, &d);
+    suite_calendar::SplitDayNumber(GetI32(record.data(), note_record::kDate), &y, &m, &d);
     months.insert(y * 12 + m);
   } while (KDB_NextRecInSet(set, record.data()));
   KDB_EndSet(set);
@@ -296,7 +304,7 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
   const int16_t latest[3] = {month_end_record::kClosing, 9999, 0};
   ASSERT_TRUE(KDB_LessThanOrEqualRec(monthEnds, month_end_record::kIndex, latest, record.data()));
   int y, m, d;
-  SplitDayNumber(today, &y, &m, &d);
+  suite_calendar::SplitDayNumber(today, &y, &m, &d);
   const int lastMonth = m == 1 ? (y - 1) * 12 + 12 : y * 12 + m - 1;
   EXPECT_EQ(lastMonth, GetI16(record.data(), month_end_record::kYear) * 12 +
                            GetI16(record.data(), month_end_record::kMonth));
@@ -306,7 +314,7 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
 /* The calendar date of a day number as the dump writes it. */
 std::string DumpDate(int32_t day) {
   int y, m, d;
-  SplitDayNumber(day, &y, &m, &d);
+  suite_calendar::SplitDayNumber(day, &y, &m, &d);
   char text[16];
   std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
   return text;
@@ -314,7 +322,7 @@ std::string DumpDate(int32_t day) {
 
 TEST_F(Pelloradb, DumpShowsNotesAndExamsReadably) {
   CreateDemo();
-  const int32_t t = TodayDayNumber();
+  const int32_t t = suite_calendar::TodayDayNumber();
   const auto has = [](const std::vector<std::string>& lines, const std::string& part) {
     for (const std::string& line : lines)
       if (line.find(part) != std::string::npos) return true;
