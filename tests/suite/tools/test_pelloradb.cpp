@@ -270,7 +270,13 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
   Walk(examIndex, exam_index_record::kIndex, [&](const uint8_t* e) {
     indexKeys.insert({GetI32(e, exam_index_record::kPatient), GetI32(e, exam_index_record::kDate)});
   });
-  EXPECT_EQ(examKeys, indexKeys);
+  // Every index record has its exam; of patient 1001's exams the new-patient exam has no index
+  // record (the exam list shows "(no index)") and today's is still provisional.
+  std::set<std::pair<int32_t, int32_t>> unindexed;
+  for (const auto& k : examKeys)
+    if (!indexKeys.count(k)) unindexed.insert(k);
+  for (const auto& k : indexKeys) EXPECT_TRUE(examKeys.count(k)) << k.first << " " << k.second;
+  EXPECT_EQ(unindexed, (std::set<std::pair<int32_t, int32_t>>{{1001, today - 735}, {1001, today}}));
   EXPECT_GE(examKeys.size(), 3u);
 
   // Patient 1001 as of today: a periodontal exam within the last 31 days, a recent exam,
@@ -306,6 +312,43 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
   EXPECT_EQ(lastMonth, GetI16(record.data(), month_end_record::kYear) * 12 +
                            GetI16(record.data(), month_end_record::kMonth));
   KDB_EndSession(session);
+}
+
+/* The calendar date of a day number as the dump writes it. */
+std::string DumpDate(int32_t day) {
+  int y, m, d;
+  suite_calendar::SplitDayNumber(day, &y, &m, &d);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
+  return text;
+}
+
+TEST_F(Pelloradb, DumpShowsNotesAndExamsReadably) {
+  CreateDemo();
+  const int32_t t = suite_calendar::TodayDayNumber();
+  const auto has = [](const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& line : lines)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  };
+  const auto exams = DumpLines("113 --index 114");
+  EXPECT_TRUE(has(exams, " | exam: patient 1001, " + DumpDate(t) +
+                             ", provider \"DDS1\", provisional, dates at 10/22/69: none, none, none"));
+  EXPECT_TRUE(has(exams, " | exam: patient 1001, " + DumpDate(t - 560) +
+                             ", provider \"DDS1\", saved, dates at 10/22/69: " +
+                             DumpDate(t - 560 + 183) + ", none, " + DumpDate(t - 560 + 30)));
+  const auto indexes = DumpLines("120");
+  EXPECT_TRUE(has(indexes, " | exam index: patient 1001, " + DumpDate(t - 560) +
+                               ", first 10.4, second 12.75"));
+  const auto notes = DumpLines("44 --index 45");
+  const std::string examNote = "Tissue healthy; watch #19.";
+  EXPECT_TRUE(has(notes, "text=\"" + examNote + "\" | note: type 30 (exam note), patient 1001, " +
+                             DumpDate(t - 190) + ", " + std::to_string(examNote.size()) +
+                             " characters"));
+  EXPECT_TRUE(has(notes, " | note: type 6 (clinical note), patient 1001, " + DumpDate(t - 735)));
+  EXPECT_TRUE(has(notes, " | note: type 53 (signature marker), patient 1001, " + DumpDate(t - 700)));
+  for (const std::string& line : DumpLines("18"))
+    EXPECT_EQ(line.find(" | "), std::string::npos) << "other files have no such part: " << line;
 }
 
 TEST_F(Pelloradb, SeedLargeAddsNumberedPatientsAndCanRunAgain) {
