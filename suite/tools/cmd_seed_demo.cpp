@@ -2,14 +2,17 @@
 ** cmd_seed_demo.cpp - "pelloradb seed-demo DIR": a small, believable demo practice in an empty
 ** practice database. Dates are relative to today, so that patient 1001 (Elena Vasquez) always
 ** has a full record as of the day it is seeded: procedure history with condition findings,
-** a periodontal exam ten days ago, three exams with their index records and exam notes, and
+** a periodontal exam ten days ago, exams with their index records and exam notes (and, from
+** demo_exams.cpp, one without an index record and one still provisional), and
 ** clinical notes over the last fourteen months.
 **
 ** The demo user "demo" is added only with a password the caller gives on standard input (the
 ** first line of a pipe, or typed twice on a console); without one no user is added and the
 ** tool says how to add one. There is no built-in password.
 */
+#include "demo_exams.h"
 #include "demo_codes.h"
+#include "demo_patient_search.h"
 #include "demo_resources.h"
 #include "demo_services.h"
 #include "demo_ledger.h"
@@ -248,6 +251,7 @@ bool SeedPractice(Seeder& seed, int32_t today) {
     if (!seed.MonthEnd(int(closed.year), closed.month, DayNumber(int(next.year), next.month, 2)))
       return false;
   }
+  if (!SeedExamDemo(seed, today)) return false;
   return SeedPatients(seed, today) && SeedElena(seed, today) && SeedOthers(seed, today);
 }
 
@@ -301,6 +305,7 @@ int RunSeedDemo(int argc, char** argv) {
   if (!SeedPractice(seed, today)) return kToolExitFailure;
   if (!SeedServicesDemo(db, seed, today)) return kToolExitFailure;
   if (!SeedLedgerDemo(seed, today)) return kToolExitFailure;
+  if (!SeedPatientSearchDemo(seed, argv[1])) return kToolExitFailure;
   if (!SeedSignatureDemo(seed, today)) return kToolExitFailure;
   std::printf("seeded the demo practice: %ld records; patient 1001 is complete as of day %ld\n",
               seed.Added(), static_cast<long>(today));

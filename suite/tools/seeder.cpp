@@ -109,6 +109,7 @@ bool Seeder::Patient(const PatientSeed& s) {
   PutText(rec, r::kIdentity, s.identity);
   PutPadded(rec, r::kProvider, s.provider);
   PutU8(rec, r::kGuarantorFlag, s.guarantorId == s.id ? 1 : 0);
+  PutU8(rec, r::kMark, s.mark);
   PutU8(rec, r::kFamilyCode, s.relation == r::kChild ? 1 : 0);
   PutU8(rec, r::kStatus, s.status);
   PutU8(rec, r::kRelation, s.relation);

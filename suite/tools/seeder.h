@@ -28,6 +28,7 @@ struct PatientSeed {
   int32_t birthDate;
   uint8_t relation, status;
   uint64_t definitionFlags; /* bit n marks definition n + 1 of type 2 */
+  uint8_t mark = 0;         /* a marked patient */
 };
 
 struct HistorySeed {

@@ -16,19 +16,9 @@ namespace {
 
 void FailOnBindingReport(const char* text) { ADD_FAILURE() << text; }
 
-/* A crash inside a library ends the test program at once (instead of a debugger's wait). */
-LONG WINAPI ExitOnFault(EXCEPTION_POINTERS* info) {
-  std::fprintf(stderr, "fault 0x%08lx in the test program\n",
-               info ? info->ExceptionRecord->ExceptionCode : 0UL);
-  std::fflush(stderr);
-  TerminateProcess(GetCurrentProcess(), 3);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-
 }  // namespace
 
 void SignatureTest::SetUp() {
-  SetUnhandledExceptionFilter(ExitOnFault);
   PlatformSetReporter(FailOnBindingReport);
   ASSERT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 0);
   ASSERT_EQ(KDB_InitDataBase(DataDir().c_str()), 1);
