@@ -47,6 +47,15 @@ typedef void(CALLBACK* KDBA_REPORT)(void* context, const char* line);
 ** 4 = no directory given; 8 = the file could not be written; 2 = disk full. */
 short WINAPI KDBA_CreateDatabase(const char* dir);
 
+/* Makes the practice database's tables on the empty PostgreSQL database that `connection`
+** names (ODBC keywords: Driver, Server, Port, Database, Uid) and writes the connection as the
+** setting of the existing directory `dir` ([DATABASE] Connection in its PELLORA.INI), so every
+** later use of the folder goes to the server. 0 = created; 80 = the folder has a database
+** already, or the server database has tables; 4 = no directory or connection given, or the
+** connection holds a password (it belongs in the user's password file, never in the setting);
+** 8 = the server could not be reached or the setting not written. */
+short WINAPI KDBA_CreateServerDatabase(const char* dir, const char* connection);
+
 /* Checks the database in `dir`: the storage's integrity, the stored dictionary against the
 ** suite's, every record's size and every index against its records. Each problem is one line
 ** to `report` (may be null); `problems` (may be null) receives their number. Returns 0 when the
