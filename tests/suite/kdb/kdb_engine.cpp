@@ -57,3 +57,9 @@ ServerDatabase::ServerDatabase() {
 ServerDatabase::~ServerDatabase() {
   if (!connection_.empty()) ServerExec("postgres", "DROP DATABASE " + name_ + " WITH (FORCE)");
 }
+
+std::string CreateArguments(const std::string& quotedDir, std::unique_ptr<ServerDatabase>* server) {
+  if (!ServerRun()) return "create " + quotedDir;
+  *server = std::make_unique<ServerDatabase>();
+  return "create " + quotedDir + " --server \"" + (*server)->connection() + "\"";
+}

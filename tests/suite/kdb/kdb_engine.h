@@ -6,6 +6,7 @@
 */
 #pragma once
 
+#include <memory>
 #include <string>
 
 /* Whether this run is the server engine's. */
@@ -29,3 +30,7 @@ class ServerDatabase {
 
 /* Runs SQL on the test server's maintenance database; false on a failure. */
 bool ServerExec(const std::string& database, const std::string& sql);
+
+/* The arguments of "pelloradb create" for the data folder `quotedDir` on this run's engine;
+** for the server run, `server` receives the fresh database it names. */
+std::string CreateArguments(const std::string& quotedDir, std::unique_ptr<ServerDatabase>* server);
