@@ -56,6 +56,16 @@ short WINAPI KDBA_CreateDatabase(const char* dir);
 ** 8 = the server could not be reached or the setting not written. */
 short WINAPI KDBA_CreateServerDatabase(const char* dir, const char* connection);
 
+/* Moves the practice database file of `fromDir` to the empty server database `connection`
+** names, as KDBA_CreateServerDatabase makes it for the folder `toDir`: every record under its
+** record number with its index entries, then every record compared with what arrived (each
+** difference one line to `report`, may be null). `copied` (may be null) receives the number of
+** records copied. 0 = every record arrived; 90 = some did not (reported); 2 no database in
+** `fromDir`; 4 `fromDir` uses a server already, or as KDBA_CreateServerDatabase. The file
+** itself is left as it was. */
+short WINAPI KDBA_CopyToServer(const char* fromDir, const char* toDir, const char* connection,
+                               KDBA_REPORT report, void* context, long* copied);
+
 /* Checks the database in `dir`: the storage's integrity, the stored dictionary against the
 ** suite's, every record's size and every index against its records. Each problem is one line
 ** to `report` (may be null); `problems` (may be null) receives their number. Returns 0 when the

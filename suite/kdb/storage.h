@@ -97,6 +97,13 @@ class Store {
   /* The record after (`next`) or before `from` in record-number order. */
   virtual int Step(const FileDef& file, bool next, int64_t from, Found* out) = 0;
   virtual int Insert(const FileDef& file, const uint8_t* record, int length, int64_t* recno) = 0;
+  /* Stores a record under a record number the caller gives (moving a practice between
+  ** engines), in ascending order of numbers: later numbers given by Insert follow it. */
+  virtual int InsertAt(const FileDef& file, int64_t recno, const uint8_t* record, int length) = 0;
+  /* The highest record number the file ever gave (0 none), deleted records' included, and
+  ** making numbers up to `last` used so that Insert gives higher ones. */
+  virtual int LastNumber(const FileDef& file, int64_t* last) = 0;
+  virtual int ReserveNumbers(const FileDef& file, int64_t last) = 0;
   virtual int Update(const FileDef& file, int64_t recno, const uint8_t* record, int length) = 0;
   virtual int Remove(const FileDef& file, int64_t recno) = 0;
 

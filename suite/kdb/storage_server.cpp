@@ -35,7 +35,7 @@ enum Op : uint32_t {
   kRead, kStepNext, kStepPrev, kInsert, kUpdate, kRemove, kCountRecords,
   kAddKey, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
-  kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kReadOnly
+  kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kReadOnly, kInsertAt
 };
 constexpr uint32_t kCursor = 32; /* batch statements: kCursor + SeekKind */
 
@@ -73,6 +73,9 @@ std::string Sql(uint32_t op, int file, int index) {
     case kUnlockShared: return "SELECT pg_advisory_unlock_shared(?, ?)";
     case kUnlockExclusive: return "SELECT pg_advisory_unlock(?, ?)";
     case kWriters: return "SELECT pg_advisory_xact_lock(?)";
+    case kInsertAt:
+      return "WITH i AS (INSERT INTO " + d + " (recno, rec) VALUES (?, ?) RETURNING recno)"
+             " SELECT setval(pg_get_serial_sequence('" + d + "', 'recno'), (SELECT recno FROM i))";
     case kReadOnly: return "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY";
   }
   return "";
@@ -183,6 +186,34 @@ class ServerStore final : public Store, public RecordLocks {
     if (!e) e = st->GetInt64(1, recno);
     st->Close();
     return e == KDB_ERR_NOT_FOUND ? KDB_ERR_IO : e;
+  }
+
+  int InsertAt(const FileDef& f, int64_t recno, const uint8_t* record, int length) override {
+    OdbcStatement* st;
+    if (int e = Get(kInsertAt, f.number, 0, &st)) return e;
+    st->BindInt64(1, &recno);
+    st->BindBytes(2, record, length);
+    int e = st->Execute();
+    st->Close();
+    return e;
+  }
+
+  int LastNumber(const FileDef& f, int64_t* last) override {
+    std::string d = "d" + std::to_string(f.number);
+    OdbcStatement st;
+    int e = st.Prepare(&c_, "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM " + d +
+                                "_recno_seq");
+    if (!e) e = st.Execute();
+    if (!e) e = st.Fetch();
+    if (!e) e = st.GetInt64(1, last);
+    return e;
+  }
+  int ReserveNumbers(const FileDef& f, int64_t last) override {
+    if (last < 1) return 0;
+    std::string d = "d" + std::to_string(f.number);
+    return c_.Exec("SELECT setval(pg_get_serial_sequence('" + d + "', 'recno'), GREATEST(" +
+                   std::to_string(last) + ", (SELECT CASE WHEN is_called THEN last_value ELSE 0"
+                   " END FROM " + d + "_recno_seq)))");
   }
 
   int Update(const FileDef& f, int64_t recno, const uint8_t* record, int length) override {

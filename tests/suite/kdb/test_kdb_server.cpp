@@ -68,4 +68,58 @@ TEST_F(KdbServer, ForeignNewerAndUnreachableDatabasesGiveTheirErrors) {
   EXPECT_EQ(KDB_InitDataBase(DataDir().c_str()), KDB_ERR_IO);
 }
 
+TEST_F(KdbServer, CopyMovesEveryRecordUnderItsNumberAndNewNumbersFollow) {
+  ASSERT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 0);
+  ASSERT_EQ(KDB_InitDataBase(DataDir().c_str()), 1);
+  KDB_SESSION s = KDB_StartSession(1);
+  KDB_HANDLE patients = KDB_OpenFile(s, 18), notes = KDB_OpenFile(s, 44);
+  std::vector<long> positions;
+  for (long id : {5L, 6L, 7L}) {
+    Rec p = Patient(id, "Last" + std::to_string(id));
+    ASSERT_NE(KDB_AddRec(patients, p.data()), 0);
+    positions.push_back(KDB_GetFilePos(patients));
+  }
+  ASSERT_NE(KDB_DeleteCurRec(patients), 0); /* a gap in the numbers: 7 is gone */
+  std::string longText(900, 'x');
+  Rec n = Note(6, 5, 20260101, longText);
+  ASSERT_NE(KDB_AddRec(notes, n.data()), 0);
+  KDB_EndSession(s);
+
+  TempDataDir to;
+  long copied = 0;
+  ASSERT_EQ(KDBA_CopyToServer(DataDir().c_str(), to.path().c_str(), db_.connection().c_str(),
+                              nullptr, nullptr, &copied), 0);
+  EXPECT_EQ(copied, 3);
+  ASSERT_EQ(KDB_InitDataBase(to.path().c_str()), 1);
+  s = KDB_StartSession(1);
+  patients = KDB_OpenFile(s, 18);
+  notes = KDB_OpenFile(s, 44);
+  Rec rec(2048);
+  for (size_t i = 0; i < 2; ++i) {
+    Rec key = Key32(5 + long(i));
+    ASSERT_NE(KDB_FindRec(patients, 19, key.data(), rec.data()), 0);
+    EXPECT_EQ(KDB_GetFilePos(patients), positions[i]);
+    EXPECT_EQ(GetText(rec, 10), "Last" + std::to_string(5 + i));
+  }
+  Rec key7 = Key32(7);
+  EXPECT_EQ(KDB_FindRec(patients, 19, key7.data(), rec.data()), 0);
+  Rec noteKey = NoteKey(6, 5, 20260101);
+  ASSERT_NE(KDB_FindRec(notes, 45, noteKey.data(), rec.data()), 0);
+  ASSERT_EQ(KDB_GetVarRecLength(notes), long(n.size()));
+  Rec whole(n.size());
+  ASSERT_NE(KDB_ReadEntireVarRec(notes, whole.data()), 0);
+  EXPECT_EQ(whole, n);
+  Rec p8 = Patient(8);
+  ASSERT_NE(KDB_AddRec(patients, p8.data()), 0);
+  EXPECT_GT(KDB_GetFilePos(patients), positions[2]) << "numbers are never given twice";
+  KDB_EndSession(s);
+
+  TempDataDir again;
+  EXPECT_EQ(KDBA_CopyToServer(DataDir().c_str(), again.path().c_str(), db_.connection().c_str(),
+                              nullptr, nullptr, &copied), KDB_ERR_EXISTS);
+  EXPECT_EQ(KDBA_CopyToServer(to.path().c_str(), again.path().c_str(), db_.connection().c_str(),
+                              nullptr, nullptr, &copied), KDB_ERR_ARGUMENT)
+      << "a folder on the server is no file to copy";
+}
+
 }  // namespace
