@@ -76,6 +76,7 @@ enum {
   KDB_ERR_EXISTS = 80,
   KDB_ERR_DAMAGED = 90,
   KDB_ERR_NEWER = 91,
+  KDB_ERR_NETWORK_FOLDER = 93, /* a database file on a network folder: use the server engine */
   KDB_ERR_NOT_FOUND = 101,
   KDB_ERR_RESTART_SET = 160,
   KDB_ERR_UNBOUND = 900

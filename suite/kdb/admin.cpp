@@ -4,11 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "database_setting.h"
 #include "dictionary.h"
 #include "engine.h"
 #include "kdb.h"
 #include "kdb_admin.h"
 #include "key_image.h"
+#include "odbc_connection.h"
 #include "storage.h"
 
 using namespace kdb;
@@ -133,9 +135,27 @@ extern "C" {
 short WINAPI KDBA_CreateDatabase(const char* dir) {
   try {
     if (!dir || !*dir) return KDB_ERR_ARGUMENT;
+    if (OnNetworkFolder(TrimDirectory(dir))) return KDB_ERR_NETWORK_FOLDER;
     DWORD a = GetFileAttributesA(dir);
     if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return KDB_ERR_IO;
     return short(CreateSqliteDatabase(DatabasePath(dir), SuiteDictionary()));
+  } catch (...) {
+    return KDB_ERR_MEMORY;
+  }
+}
+
+short WINAPI KDBA_CreateServerDatabase(const char* dir, const char* connection) {
+  try {
+    if (!dir || !*dir || !connection || !*connection || HasPassword(connection))
+      return KDB_ERR_ARGUMENT;
+    DWORD a = GetFileAttributesA(dir);
+    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return KDB_ERR_IO;
+    std::string d = TrimDirectory(dir);
+    if (!ServerConnection(d).empty() ||
+        GetFileAttributesA((d + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES)
+      return KDB_ERR_EXISTS;
+    if (int e = CreateServerDatabase(connection, SuiteDictionary())) return short(e);
+    return WriteServerConnection(d, connection) ? 0 : KDB_ERR_IO;
   } catch (...) {
     return KDB_ERR_MEMORY;
   }
@@ -147,10 +167,16 @@ short WINAPI KDBA_CheckDatabase(const char* dir, KDBA_REPORT report, void* conte
     if (problems) *problems = 0;
     if (!dir || !*dir) return KDB_ERR_ARGUMENT;
     std::string path = DatabasePath(dir);
+    std::string server = ServerConnection(TrimDirectory(dir));
     std::vector<FileDef> stored;
-    if (int e = LoadSqliteDictionary(path, &stored)) return short(e);
     std::unique_ptr<Store> store;
-    if (int e = OpenSqliteStore(path, &store)) return short(e == KDB_ERR_NOT_FOUND ? 2 : e);
+    if (server.empty()) {
+      if (int e = LoadSqliteDictionary(path, &stored)) return short(e);
+      if (int e = OpenSqliteStore(path, &store)) return short(e == KDB_ERR_NOT_FOUND ? 2 : e);
+    } else {
+      if (int e = LoadServerDictionary(server, &stored)) return short(e);
+      if (int e = OpenServerStore(server, &store)) return short(e);
+    }
     Reporter r{report, context};
     Reporter forward{report, context};
     if (int e = store->CheckIntegrity(ForwardLine, &forward, &r.problems)) return short(e);

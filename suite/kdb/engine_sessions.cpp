@@ -1,6 +1,7 @@
 /*
 ** engine_sessions.cpp - the database, sessions, open files, lock commands and the last numbers (engine.h).
 */
+#include "database_setting.h"
 #include "engine_state.h"
 
 namespace kdb {
@@ -14,14 +15,17 @@ short InitDatabase(const char* dir) {
   if (!lib.sessions.empty()) return KDB_ERR_IN_USE;
   std::vector<FileDef> files;
   std::string path = AnsiToUtf8(d + "\\pellora.db");
-  int e = LoadSqliteDictionary(path, &files);
+  std::string server = ServerConnection(d);
+  if (server.empty() && OnNetworkFolder(d)) return KDB_ERR_NETWORK_FOLDER;
+  int e = server.empty() ? LoadSqliteDictionary(path, &files) : LoadServerDictionary(server, &files);
   if (e) {
     lib.dir.clear();
     return short(e);
   }
   lib.dir = d;
   lib.dbPath = path;
-  lib.changes.Open(path);
+  lib.server = server;
+  lib.changes.Open(server.empty() ? path : AnsiToUtf8(d + "\\PELLORA.INI"));
   lib.lockPath = d + "\\pellora.lck";
   lib.dict = Dictionary(std::move(files));
   return 1;
@@ -39,7 +43,12 @@ KDB_SESSION StartSession(short mode) {
   Library& lib = Lib();
   if (lib.dir.empty() || (mode != 1 && mode != 2) || lib.sessions.size() >= kMaxSessions) return 0;
   auto s = std::make_unique<Session>();
-  if (OpenSqliteStore(lib.dbPath, &s->store) || !s->lockFile.Open(lib.lockPath)) return 0;
+  if (lib.server.empty()) {
+    if (OpenSqliteStore(lib.dbPath, &s->store) || !s->lockFile.Open(lib.lockPath)) return 0;
+  } else {
+    if (OpenServerStore(lib.server, &s->store)) return 0;
+    s->recordLocks = s->store->ServerLocks();
+  }
   int n = 0;
   for (int tries = 0; tries < 0x7FFF && !n; ++tries) {
     int c = lib.nextSession;
@@ -89,7 +98,7 @@ KDB_HANDLE OpenFile(KDB_SESSION number, short file, bool exclusive) {
   int& opens = s->opens[def->number];
   bool mine = opens > 0;
   if (exclusive && mine) return s->Record(KDB_ERR_EXCLUSIVE, file), 0;
-  if (!mine && !s->lockFile.TryLock(OpenMarkOffset(def->number), exclusive)) {
+  if (!mine && !s->recordLocks->TryLock(OpenMarkOffset(def->number), exclusive)) {
     s->opens.erase(def->number);
     return s->Record(KDB_ERR_EXCLUSIVE, file), 0;
   }
@@ -97,7 +106,7 @@ KDB_HANDLE OpenFile(KDB_SESSION number, short file, bool exclusive) {
   if (!id) {
     if (!mine) {
       s->opens.erase(def->number);
-      s->lockFile.Unlock(OpenMarkOffset(def->number));
+      s->recordLocks->Unlock(OpenMarkOffset(def->number));
     }
     return s->Record(KDB_ERR_MEMORY, file), 0;
   }

@@ -68,12 +68,12 @@ bool Locking(short state) { return state == 2 || state == 3 || state == 4 || sta
 void Release(Session& s, uint64_t offset) {
   auto it = s.locks.find(offset);
   if (it == s.locks.end()) return;
-  s.lockFile.Unlock(offset);
+  s.recordLocks->Unlock(offset);
   s.locks.erase(it);
 }
 
 void ReleaseAll(Session& s) {
-  for (auto& [offset, h] : s.locks) s.lockFile.Unlock(offset);
+  for (auto& [offset, h] : s.locks) s.recordLocks->Unlock(offset);
   s.locks.clear();
   for (auto& [n, f] : s.files) f->oneLock = 0;
 }
@@ -85,7 +85,7 @@ int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken) {
   if (!Locking(s.lockState)) return 0;
   uint64_t off = RecordLockOffset(f.def->number, recno);
   if (!s.locks.count(off)) {
-    if (!s.lockFile.TryLock(off, true)) return KDB_ERR_LOCKED;
+    if (!s.recordLocks->TryLock(off, true)) return KDB_ERR_LOCKED;
     s.locks.emplace(off, f.handle);
     *taken = true;
   }
@@ -151,7 +151,7 @@ int GuardWrite(Session& s, FileState& f, int64_t recno, bool* temporary) {
   *temporary = false;
   uint64_t off = RecordLockOffset(f.def->number, recno);
   if (s.locks.count(off)) return 0;
-  if (!s.lockFile.TryLock(off, true)) return KDB_ERR_LOCKED;
+  if (!s.recordLocks->TryLock(off, true)) return KDB_ERR_LOCKED;
   *temporary = true;
   return 0;
 }
@@ -160,7 +160,7 @@ int GuardWrite(Session& s, FileState& f, int64_t recno, bool* temporary) {
 void AfterWrite(Session& s, FileState& f, int64_t recno, bool temporary) {
   uint64_t off = RecordLockOffset(f.def->number, recno);
   if (temporary) {
-    s.lockFile.Unlock(off);
+    s.recordLocks->Unlock(off);
     return;
   }
   if (s.lockState == 2 || s.lockState == 11 || s.lockState == 0) {
@@ -198,7 +198,7 @@ void CloseFileState(Session& s, FileState& f) {
   }
   for (auto it = s.locks.begin(); it != s.locks.end();) {
     if (it->second == f.handle) {
-      s.lockFile.Unlock(it->first);
+      s.recordLocks->Unlock(it->first);
       it = s.locks.erase(it);
     } else {
       ++it;
@@ -207,7 +207,7 @@ void CloseFileState(Session& s, FileState& f) {
   int number = f.def->number;
   if (--s.opens[number] <= 0) {
     s.opens.erase(number);
-    s.lockFile.Unlock(OpenMarkOffset(number));
+    s.recordLocks->Unlock(OpenMarkOffset(number));
   }
 }
 

@@ -60,6 +60,7 @@ struct Session {
   short mode;
   std::unique_ptr<Store> store;
   LockFile lockFile;
+  RecordLocks* recordLocks = &lockFile; /* the lock file's, or the server's */
   short lockState = 0;
   short lastResult = 0, lastError = 0, lastFile = 0;
   std::unordered_map<uint64_t, long> locks; /* lock offset -> handle that took it */
@@ -83,6 +84,7 @@ struct Library {
   std::string dir;       /* as given to KDB_InitDataBase, "" = not ready */
   std::string dbPath;    /* UTF-8 path of pellora.db */
   std::string lockPath;  /* ANSI path of pellora.lck */
+  std::string server;    /* the connection string of a server database, "" the file */
   Dictionary dict;
   ChangeCounter changes; /* the workstation's count of writes to the database */
   std::map<int, std::unique_ptr<Session>> sessions;

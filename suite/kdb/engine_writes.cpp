@@ -104,7 +104,7 @@ static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
   if (!e) e = s.store->Commit();
   else s.store->Rollback();
   if (e) {
-    if (temporary) s.lockFile.Unlock(RecordLockOffset(def.number, recno));
+    if (temporary) s.recordLocks->Unlock(RecordLockOffset(def.number, recno));
     return e;
   }
   Committed(s);

@@ -47,6 +47,25 @@ typedef void(CALLBACK* KDBA_REPORT)(void* context, const char* line);
 ** 4 = no directory given; 8 = the file could not be written; 2 = disk full. */
 short WINAPI KDBA_CreateDatabase(const char* dir);
 
+/* Makes the practice database's tables on the empty PostgreSQL database that `connection`
+** names (ODBC keywords: Driver, Server, Port, Database, Uid) and writes the connection as the
+** setting of the existing directory `dir` ([DATABASE] Connection in its PELLORA.INI), so every
+** later use of the folder goes to the server. 0 = created; 80 = the folder has a database
+** already, or the server database has tables; 4 = no directory or connection given, or the
+** connection holds a password (it belongs in the user's password file, never in the setting);
+** 8 = the server could not be reached or the setting not written. */
+short WINAPI KDBA_CreateServerDatabase(const char* dir, const char* connection);
+
+/* Moves the practice database file of `fromDir` to the empty server database `connection`
+** names, as KDBA_CreateServerDatabase makes it for the folder `toDir`: every record under its
+** record number with its index entries, then every record compared with what arrived (each
+** difference one line to `report`, may be null). `copied` (may be null) receives the number of
+** records copied. 0 = every record arrived; 90 = some did not (reported); 2 no database in
+** `fromDir`; 4 `fromDir` uses a server already, or as KDBA_CreateServerDatabase. The file
+** itself is left as it was. */
+short WINAPI KDBA_CopyToServer(const char* fromDir, const char* toDir, const char* connection,
+                               KDBA_REPORT report, void* context, long* copied);
+
 /* Checks the database in `dir`: the storage's integrity, the stored dictionary against the
 ** suite's, every record's size and every index against its records. Each problem is one line
 ** to `report` (may be null); `problems` (may be null) receives their number. Returns 0 when the

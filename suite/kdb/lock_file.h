@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "storage.h"
+
 namespace kdb {
 
 inline uint64_t RecordLockOffset(int file, int64_t recno) {
@@ -20,7 +22,7 @@ inline uint64_t RecordLockOffset(int file, int64_t recno) {
 }
 inline uint64_t OpenMarkOffset(int file) { return (uint64_t(uint16_t(file)) << 32) | 0xFFFFFFFFu; }
 
-class LockFile {
+class LockFile final : public RecordLocks {
  public:
   LockFile() = default;
   ~LockFile();
@@ -30,8 +32,8 @@ class LockFile {
   bool Open(const std::string& path);
   /* Takes the one-byte lock at `offset` without waiting; false when another handle holds a
   ** conflicting lock. */
-  bool TryLock(uint64_t offset, bool exclusive);
-  void Unlock(uint64_t offset);
+  bool TryLock(uint64_t offset, bool exclusive) override;
+  void Unlock(uint64_t offset) override;
 
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;

@@ -1,5 +1,6 @@
 /* sqlite_connection.cpp - see sqlite_connection.h. */
 #include "sqlite_connection.h"
+#include "storage.h"
 
 #include <windows.h>
 
@@ -8,8 +9,6 @@
 namespace kdb {
 namespace {
 
-constexpr int kApplicationId = 0x504C5244; /* marks a practice database */
-constexpr int kFormatVersion = 1;
 
 }  // namespace
 

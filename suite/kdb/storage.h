@@ -1,7 +1,8 @@
 /*
 ** storage.h - the storage interface behind the record engine: records by number per data file,
-** key images per index, write transactions. storage_sqlite.cpp implements it on SQLite; a
-** server database can take its place without touching the engine or the KDB_ interface.
+** key images per index, write transactions, record locks. storage_sqlite.cpp implements it on
+** SQLite, storage_server.cpp on a PostgreSQL server; the engine and the KDB_ interface are the
+** same on both.
 **
 ** Every function returns a library error number (kdb.h): 0 success, 101 nothing there, 3 busy,
 ** 2 out of memory or disk full, 8 I/O error, 90 damaged or foreign database, 91 newer format.
@@ -18,6 +19,9 @@
 namespace kdb {
 
 using Bytes = std::vector<uint8_t>;
+
+constexpr int kApplicationId = 0x504C5244; /* marks a practice database */
+constexpr int kFormatVersion = 1;        /* the newest format this library reads */
 
 /* How SeekIndex moves through an index (entries ordered by key image, then record number).
 ** lo/hi are key-image bounds, anchor is a (key image, record number) position. */
@@ -56,6 +60,18 @@ struct ReleaseCursor {
 };
 using CursorHandle = std::unique_ptr<Cursor, ReleaseCursor>;
 
+/* Record locks: one-byte locks at offsets of lock_file.h (data file << 32 | record number),
+** taken without waiting; they conflict with every other holder and end with it. */
+class RecordLocks {
+ public:
+  /* False when another holder has a conflicting lock (or the locks cannot be reached). */
+  virtual bool TryLock(uint64_t offset, bool exclusive) = 0;
+  virtual void Unlock(uint64_t offset) = 0;
+
+ protected:
+  ~RecordLocks() = default;
+};
+
 /* A sink for the lines of a check report. */
 using ReportLine = void (*)(void* context, const char* line);
 
@@ -81,6 +97,13 @@ class Store {
   /* The record after (`next`) or before `from` in record-number order. */
   virtual int Step(const FileDef& file, bool next, int64_t from, Found* out) = 0;
   virtual int Insert(const FileDef& file, const uint8_t* record, int length, int64_t* recno) = 0;
+  /* Stores a record under a record number the caller gives (moving a practice between
+  ** engines), in ascending order of numbers: later numbers given by Insert follow it. */
+  virtual int InsertAt(const FileDef& file, int64_t recno, const uint8_t* record, int length) = 0;
+  /* The highest record number the file ever gave (0 none), deleted records' included, and
+  ** making numbers up to `last` used so that Insert gives higher ones. */
+  virtual int LastNumber(const FileDef& file, int64_t* last) = 0;
+  virtual int ReserveNumbers(const FileDef& file, int64_t last) = 0;
   virtual int Update(const FileDef& file, int64_t recno, const uint8_t* record, int length) = 0;
   virtual int Remove(const FileDef& file, int64_t recno) = 0;
 
@@ -104,6 +127,9 @@ class Store {
   virtual int CountEntries(const IndexDef& index, int64_t* count) = 0;
   /* The storage's own consistency check; problems go to `report`, their number to `problems`. */
   virtual int CheckIntegrity(ReportLine report, void* context, long* problems) = 0;
+  /* The record locks the store's server keeps for its connection; nullptr when the engine's
+  ** locks are the lock file's. */
+  virtual RecordLocks* ServerLocks() { return nullptr; }
 };
 
 /* Opens the practice database file `path` (UTF-8) for a session. */
@@ -113,5 +139,11 @@ int OpenSqliteStore(const std::string& path, std::unique_ptr<Store>* store);
 int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files);
 /* Creates a new database file at `path` with `files` as its dictionary; 80 when one exists. */
 int CreateSqliteDatabase(const std::string& path, const std::vector<FileDef>& files);
+
+/* The same on a database server: `connection` is the ODBC connection string of the practice's
+** database. Creating needs a database without tables (80 otherwise). */
+int OpenServerStore(const std::string& connection, std::unique_ptr<Store>* store);
+int LoadServerDictionary(const std::string& connection, std::vector<FileDef>* files);
+int CreateServerDatabase(const std::string& connection, const std::vector<FileDef>& files);
 
 }  // namespace kdb

@@ -30,7 +30,7 @@ namespace {
 /* Operations of the statement cache, per data file or index. */
 enum Op : uint32_t {
   kRead, kStepNext, kStepPrev, kInsert, kUpdate, kRemove, kCountRecords,
-  kAddKey, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
+  kAddKey, kInsertAt, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked
 };
 
@@ -63,6 +63,7 @@ std::string Sql(Op op, int file, int index) {
     case kStepNext: return "SELECT recno, rec FROM " + d + " WHERE recno > ?1 ORDER BY recno LIMIT 1";
     case kStepPrev: return "SELECT recno, rec FROM " + d + " WHERE recno < ?1 ORDER BY recno DESC LIMIT 1";
     case kInsert: return "INSERT INTO " + d + " (rec) VALUES (?1)";
+    case kInsertAt: return "INSERT INTO " + d + " (recno, rec) VALUES (?1, ?2)";
     case kUpdate: return "UPDATE " + d + " SET rec = ?2 WHERE recno = ?1";
     case kRemove: return "DELETE FROM " + d + " WHERE recno = ?1";
     case kCountRecords: return "SELECT count(*) FROM " + d;
@@ -209,6 +210,34 @@ class SqliteStore final : public Store {
     if (rc != SQLITE_DONE) return MapError(rc);
     *recno = sqlite3_last_insert_rowid(db_);
     return 0;
+  }
+
+  int InsertAt(const FileDef& f, int64_t recno, const uint8_t* record, int length) override {
+    sqlite3_stmt* st;
+    if (int e = Get(kInsertAt, f.number, 0, &st)) return e;
+    Reset r{st};
+    sqlite3_bind_int64(st, 1, recno);
+    BindBlob(st, 2, record, length);
+    int rc = sqlite3_step(st);
+    return rc == SQLITE_DONE ? 0 : MapError(rc);
+  }
+
+  int LastNumber(const FileDef& f, int64_t* last) override {
+    *last = 0;
+    std::string sql = "SELECT seq FROM sqlite_sequence WHERE name = 'd" + std::to_string(f.number) + "'";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) *last = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return MapError(rc);
+  }
+  int ReserveNumbers(const FileDef& f, int64_t last) override {
+    std::string d = "'d" + std::to_string(f.number) + "'";
+    std::string sql = "UPDATE sqlite_sequence SET seq = max(seq, " + std::to_string(last) +
+                      ") WHERE name = " + d + "; INSERT INTO sqlite_sequence (name, seq) SELECT " + d +
+                      ", " + std::to_string(last) + " WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence"
+                      " WHERE name = " + d + ")";
+    return MapError(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
   }
 
   int Update(const FileDef& f, int64_t recno, const uint8_t* record, int length) override {

@@ -16,3 +16,9 @@ enum ToolExit {
 /* Prints "pelloradb NAME: problem" and the command's usage line to stderr; returns
 ** kToolExitUsage. */
 int ToolUsage(const ToolCommand& command, const char* problem);
+
+/* What the tool tells of a data folder on a network drive or UNC path (library error 93). */
+inline constexpr const char* kNetworkFolderAdvice =
+    "a practice database file cannot be shared safely on a network folder; keep it on this "
+    "workstation's own disk, or let several workstations share a PostgreSQL server with "
+    "\"pelloradb create DIR --server CONNECTION\"";

@@ -21,6 +21,10 @@ int ToolSession::Open(const std::string& dir) {
         dir + "\" or give the right folder");
     return kToolExitNoDatabase;
   }
+  if (ready == KDB_ERR_NETWORK_FOLDER) {
+    Say(dir + " is a network folder: " + kNetworkFolderAdvice);
+    return kToolExitNoDatabase;
+  }
   if (ready != 1) {
     Say("the practice database in " + dir + " cannot be opened (result " +
         std::to_string(ready) + "): it is damaged, not a practice database, or made by a newer " +

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "binding.h"
 #include "data_dir.h"
+#include "kdb_engine.h"
 #include "kdb_admin.h"
 
 inline void FailOnBindingReport(const char* text) { ADD_FAILURE() << text; }
@@ -95,13 +97,21 @@ class KdbTest : public DataDirTest {
   void SetUp() override {
     SetUnhandledExceptionFilter(ExitOnFault);
     PlatformSetReporter(FailOnBindingReport);
-    ASSERT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 0);
+    if (ServerRun()) {
+      if (TestServer().empty()) GTEST_SKIP() << "no test server";
+      server_ = std::make_unique<ServerDatabase>();
+      ASSERT_NE(server_->connection(), "");
+      ASSERT_EQ(KDBA_CreateServerDatabase(DataDir().c_str(), server_->connection().c_str()), 0);
+    } else {
+      ASSERT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 0);
+    }
     ASSERT_EQ(KDB_InitDataBase(DataDir().c_str()), 1);
     s_ = NewSession();
     ASSERT_NE(s_, 0);
   }
   void TearDown() override {
     for (KDB_SESSION s : sessions_) KDB_EndSession(s);
+    server_.reset();
   }
   KDB_SESSION NewSession() {
     KDB_SESSION s = KDB_StartSession(1);
@@ -122,4 +132,5 @@ class KdbTest : public DataDirTest {
 
   KDB_SESSION s_ = 0;
   std::vector<KDB_SESSION> sessions_;
+  std::unique_ptr<ServerDatabase> server_; /* the server run's database */
 };

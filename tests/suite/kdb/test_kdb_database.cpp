@@ -98,6 +98,17 @@ TEST_F(KdbDatabase, InitialiseIsIdempotentAndRefusesAnotherDirectoryInUse) {
   EXPECT_EQ(KDB_InitDataBase(elsewhere.path().c_str()), 1);
 }
 
+TEST_F(KdbDatabase, TheDatabaseFileIsRefusedOnANetworkFolderButNotOnALocalOne) {
+  for (const char* dir : {"\\\\server\\share\\practice", "//server/share/practice",
+                          "\\\\?\\UNC\\server\\share\\practice"}) {
+    SCOPED_TRACE(dir);
+    EXPECT_EQ(KDBA_CreateDatabase(dir), KDB_ERR_NETWORK_FOLDER);
+    EXPECT_EQ(KDB_InitDataBase(dir), KDB_ERR_NETWORK_FOLDER);
+  }
+  Create();
+  EXPECT_EQ(KDB_InitDataBase(("\\\\?\\" + DataDir()).c_str()), 1) << "the long form of a local folder";
+}
+
 TEST_F(KdbDatabase, DamagedPagesGiveErrorsNeverACrash) {
   Create();
   AddPatients(300);

@@ -136,7 +136,10 @@ TEST_F(KdbLocks, ASecondProcessHoldsALockUntilItIsKilled) {
   EXPECT_EQ(Error(), 42);
   holder.Kill();
   KDB_LKISAM(s_, 2);
-  EXPECT_EQ(Read(h, 2, s_), 0) << "the killed holder's lock is gone";
+  /* A server lets go of a dead connection's locks once it sees the connection close. */
+  short e = 42;
+  for (int i = 0; i < 250 && (e = Read(h, 2, s_)) == 42; ++i) Sleep(20);
+  EXPECT_EQ(e, 0) << "the killed holder's lock is gone";
   EXPECT_NE(KDB_WriteRec(h, Patient(2, "Mine").data()), 0);
 }
 

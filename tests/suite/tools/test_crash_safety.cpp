@@ -3,12 +3,14 @@
 ** writes the library had acknowledged, and leaves a database that passes the tool's check.
 */
 #include "data_dir.h"
+#include "kdb_engine.h"
 #include "stress_notes.h"
 #include "tool_process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -41,7 +43,9 @@ bool WaitForReady(const std::string& outputFile, const ChildProcess& child) {
 class CrashSafety : public DataDirTest {};
 
 TEST_F(CrashSafety, AcknowledgedWritesSurviveHardKills) {
-  ASSERT_EQ(0, RunTool(DataDir(), "create " + Quoted(DataDir())).exitCode);
+  if (ServerRun() && TestServer().empty()) GTEST_SKIP() << "no test server";
+  std::unique_ptr<ServerDatabase> server;
+  ASSERT_EQ(0, RunTool(DataDir(), CreateArguments(Quoted(DataDir()), &server)).exitCode);
 
   const unsigned seed = GetTickCount();
   std::mt19937 random(seed);

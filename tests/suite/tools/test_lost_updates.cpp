@@ -3,6 +3,7 @@
 ** (lock command 2, find, retry on 42, rewrite, unlock): no increment is lost.
 */
 #include "data_dir.h"
+#include "kdb_engine.h"
 #include "stress_notes.h"
 #include "tool_process.h"
 
@@ -18,7 +19,9 @@ class LostUpdates : public DataDirTest {};
 
 TEST_F(LostUpdates, LockedIncrementsFromSeveralProcessesAreExact) {
   constexpr int kProcesses = 4, kTimes = 120, kCounters = 3;
-  ASSERT_EQ(0, RunTool(DataDir(), "create " + Quoted(DataDir())).exitCode);
+  if (ServerRun() && TestServer().empty()) GTEST_SKIP() << "no test server";
+  std::unique_ptr<ServerDatabase> server;
+  ASSERT_EQ(0, RunTool(DataDir(), CreateArguments(Quoted(DataDir()), &server)).exitCode);
   KDB_SESSION session = OpenSession(DataDir());
   ASSERT_NE(0, session);
   KDB_HANDLE notes = KDB_OpenFile(session, stress::kNoteFile);

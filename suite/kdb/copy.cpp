@@ -1,0 +1,123 @@
+/*
+** copy.cpp - KDBA_CopyToServer (kdb_admin.h): a practice's database file moved to a server
+** database, record by record under the same record numbers, and then compared record by
+** record and index by index with what arrived.
+*/
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "database_setting.h"
+#include "engine.h"
+#include "kdb.h"
+#include "kdb_admin.h"
+#include "key_image.h"
+#include "storage.h"
+
+using namespace kdb;
+
+namespace {
+
+struct Problems {
+  KDBA_REPORT report;
+  void* context;
+  long count = 0;
+  void Line(const std::string& text) {
+    ++count;
+    if (report) report(context, text.c_str());
+  }
+};
+
+/* Copies the records of `f` (one transaction per file). */
+int CopyFile(Store& from, Store& to, const FileDef& f, long* copied) {
+  if (int e = to.Begin()) return e;
+  Found row;
+  uint8_t key[kMaxKey];
+  int64_t at = 0;
+  int e;
+  while (!(e = from.Step(f, true, at, &row))) {
+    at = row.recno;
+    e = to.InsertAt(f, row.recno, row.record.data(), int(row.record.size()));
+    for (const IndexDef& x : f.indexes) {
+      if (e) break;
+      KeyFromRecord(x, row.record.data(), key);
+      e = to.AddKey(x, key, row.recno);
+    }
+    if (e) break;
+    ++*copied;
+  }
+  /* Numbers of deleted records stay used: the server never gives them again. */
+  int64_t last = 0;
+  if (e == KDB_ERR_NOT_FOUND) e = from.LastNumber(f, &last);
+  if (!e) e = to.ReserveNumbers(f, last);
+  if (e) {
+    to.Rollback();
+    return e;
+  }
+  return to.Commit();
+}
+
+/* Whether every record of `f` arrived unchanged and every index holds as many entries. */
+int Compare(Store& from, Store& to, const FileDef& f, Problems& p) {
+  std::string where = "data file " + std::to_string(f.number) + " (" + f.name + ")";
+  int64_t a = 0, b = 0;
+  if (int e = from.CountRecords(f, &a)) return e;
+  if (int e = to.CountRecords(f, &b)) return e;
+  if (a != b) p.Line(where + ": " + std::to_string(b) + " of " + std::to_string(a) + " records arrived");
+  Found row;
+  Bytes there;
+  int64_t at = 0;
+  int e;
+  while (!(e = from.Step(f, true, at, &row))) {
+    at = row.recno;
+    int r = to.Read(f, row.recno, &there);
+    if (r == KDB_ERR_NOT_FOUND || (!r && there != row.record))
+      p.Line(where + ": record " + std::to_string(row.recno) + (r ? " is missing" : " differs"));
+    else if (r)
+      return r;
+  }
+  if (e != KDB_ERR_NOT_FOUND) return e;
+  for (const IndexDef& x : f.indexes) {
+    if (int e2 = from.CountEntries(x, &a)) return e2;
+    if (int e2 = to.CountEntries(x, &b)) return e2;
+    if (a != b)
+      p.Line(where + ", index " + std::to_string(x.number) + ": " + std::to_string(b) + " of " +
+             std::to_string(a) + " entries arrived");
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" short WINAPI KDBA_CopyToServer(const char* fromDir, const char* toDir,
+                                          const char* connection, KDBA_REPORT report,
+                                          void* context, long* copied) {
+  try {
+    if (copied) *copied = 0;
+    if (!fromDir || !*fromDir || !toDir || !*toDir) return KDB_ERR_ARGUMENT;
+    std::string from = TrimDirectory(fromDir);
+    if (!ServerConnection(from).empty()) return KDB_ERR_ARGUMENT;
+    std::string path = AnsiToUtf8(from + "\\pellora.db");
+    std::vector<FileDef> files;
+    if (int e = LoadSqliteDictionary(path, &files)) return short(e);
+    std::unique_ptr<Store> source, target;
+    if (int e = OpenSqliteStore(path, &source)) return short(e == KDB_ERR_NOT_FOUND ? 2 : e);
+    if (short e = KDBA_CreateServerDatabase(toDir, connection)) return e;
+    if (int e = OpenServerStore(connection, &target)) return short(e);
+    /* One snapshot of the file for the copy and the comparison alike. */
+    if (int e = source->BeginRead()) return short(e);
+    long n = 0;
+    Problems p{report, context};
+    int e = 0;
+    for (const FileDef& f : files)
+      if (!e) e = CopyFile(*source, *target, f, &n);
+    for (const FileDef& f : files)
+      if (!e) e = Compare(*source, *target, f, p);
+    source->EndRead();
+    if (copied) *copied = n;
+    if (e) return short(e);
+    return p.count ? short(KDB_ERR_DAMAGED) : short(0);
+  } catch (...) {
+    return KDB_ERR_MEMORY;
+  }
+}
