@@ -1,28 +1,48 @@
 /*
 ** cmd_backup.cpp - "pelloradb backup DIR FILE": a consistent copy of the practice database in
 ** DIR as the new file FILE, taken while workstations keep working, then checked. A file that
-** exists is never overwritten.
+** exists is never overwritten. FILE may be a folder: the copy is then named there by the time
+** it is taken, so one command (a Start-menu entry) serves for every backup.
 */
 #include "copy_progress.h"
 #include "kdb_admin.h"
 #include "tool_command.h"
 #include "tool_exit.h"
 
+#include <windows.h>
+
 #include <cstdio>
+#include <string>
 
 namespace {
 
+/* FILE itself, or inside the folder FILE a name by the local time: pellora-YYYYMMDD-HHMMSS.db. */
+std::string BackupFileName(const char* file) {
+  const DWORD attributes = GetFileAttributesA(file);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return file;
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  char name[40];
+  std::snprintf(name, sizeof name, "pellora-%04u%02u%02u-%02u%02u%02u.db", t.wYear, t.wMonth,
+                t.wDay, t.wHour, t.wMinute, t.wSecond);
+  std::string path = file;
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  return path + name;
+}
+
 int RunBackup(int argc, char** argv);
 const ToolCommand kBackup = {"backup", "DIR FILE",
-                             "copies the practice database in DIR into the new file FILE while "
-                             "it is in use, and checks the copy",
+                             "copies the practice database in DIR into the new file FILE (or a "
+                             "new file in the folder FILE) while it is in use, and checks it",
                              RunBackup};
 ToolCommandRegistrar registrar(kBackup);
 
 int RunBackup(int argc, char** argv) {
   if (argc != 3) return ToolUsage(kBackup, "expected the data folder and the backup file");
   const char* dir = argv[1];
-  const char* file = argv[2];
+  const std::string name = BackupFileName(argv[2]);
+  const char* file = name.c_str();
   CopyProgressLines lines{"backup"};
   long problems = 0, records = 0;
   const short result = KDBA_BackupDatabase(dir, file, PrintCopyProgress, PrintCheckProblem,

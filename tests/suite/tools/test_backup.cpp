@@ -216,6 +216,13 @@ TEST_F(Backup, RefusalsLeaveEverythingAsItWas) {
     EXPECT_NE(std::string::npos, run.output.find(c.says)) << c.arguments << "\n" << run.output;
   }
   EXPECT_EQ(text, ReadTextFile(taken));
+  // A folder as FILE: the copy is named there by the time it is taken.
+  const ToolRun intoFolder = Tool("backup " + Dir() + " " + Quoted(other.path()));
+  EXPECT_EQ(0, intoFolder.exitCode) << intoFolder.output;
+  std::vector<std::string> named;
+  for (const auto& [name, bytes] : FolderContents(other.path()))
+    if (name.rfind("pellora-", 0) == 0 && name.size() == 26 && name.substr(23) == ".db") named.push_back(name);
+  EXPECT_EQ(1u, named.size()) << intoFolder.output;
   EXPECT_FALSE(Exists(other.File("new.bak")));
   EXPECT_FALSE(Exists(other.File("t2\\pellora.db")));
 }
