@@ -26,16 +26,20 @@ InstallDir "$PROGRAMFILES\Pellora"
 InstallDirRegKey HKLM "${UNINSTKEY}" "InstallLocation"
 RequestExecutionLevel admin
 ShowInstDetails show
+BrandingText "Pellora ${VERSION}"
 
 Var DataDir
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${__FILEDIR__}\..\res\torvane.ico"
+!define MUI_UNICON "${__FILEDIR__}\..\res\torvane.ico"
 !insertmacro MUI_PAGE_DIRECTORY
 !define MUI_PAGE_HEADER_TEXT "Practice data folder"
 !define MUI_PAGE_HEADER_SUBTEXT "Where the practice's database and settings are kept."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "The programs keep the practice database (pellora.db) and its settings in this folder. Give the folder of an existing practice to use it; an empty folder gets a new, empty practice database. Uninstalling never removes this folder."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Data folder"
 !define MUI_DIRECTORYPAGE_VARIABLE $DataDir
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW DataPageShow
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -66,6 +70,15 @@ Var DataDir
   CreateShortCut "$SMPROGRAMS\Pellora\${Title}.lnk" "$SYSDIR\cmd.exe" \
     '/k ""$INSTDIR\pelloradb.exe" ${Arguments}"' "$INSTDIR\pelloradb.exe" 0
 !macroend
+
+; The programs' space is no measure of the data folder's: its page does not show it.
+Function DataPageShow
+  FindWindow $0 "#32770" "" $HWNDPARENT
+  GetDlgItem $1 $0 1023
+  ShowWindow $1 ${SW_HIDE}
+  GetDlgItem $1 $0 1024
+  ShowWindow $1 ${SW_HIDE}
+FunctionEnd
 
 Function .onInit
   SetShellVarContext all
