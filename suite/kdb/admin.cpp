@@ -1,9 +1,11 @@
 /*
-** admin.cpp - the administrative exports of kdb_admin.h: create, check, dictionary walk.
+** admin.cpp - the administrative exports of kdb_admin.h: create, check, backup and restore,
+** dictionary walk.
 */
 #include <cstring>
 #include <string>
 
+#include "backup_copy.h"
 #include "database_setting.h"
 #include "dictionary.h"
 #include "engine.h"
@@ -11,6 +13,7 @@
 #include "kdb_admin.h"
 #include "key_image.h"
 #include "odbc_connection.h"
+#include "sqlite_connection.h"
 #include "storage.h"
 
 using namespace kdb;
@@ -65,7 +68,7 @@ void CompareDictionaries(const std::vector<FileDef>& stored, Reporter& r) {
 }
 
 /* Every record's size and key entries, and each index's entry count. */
-int CheckRecords(Store& store, const FileDef& f, Reporter& r) {
+int CheckRecords(Store& store, const FileDef& f, Reporter& r, long* counted) {
   constexpr long kMaxLinesPerFile = 20;
   long lines = 0;
   auto problem = [&](const std::string& text) {
@@ -82,6 +85,7 @@ int CheckRecords(Store& store, const FileDef& f, Reporter& r) {
     if (e) return e;
     from = found.recno;
     ++records;
+    ++*counted;
     std::string rw = where + ", record " + std::to_string(found.recno);
     int size = int(found.record.size());
     if (f.variable ? size < f.fixedSize : size != f.fixedSize) {
@@ -128,6 +132,47 @@ const IndexDef* SuiteIndex(short number) {
   return nullptr;
 }
 
+/* The whole check of the database file `path`, or of the server database `server` when that
+** connection is not empty; `records` receives the records scanned. */
+int CheckFile(const std::string& path, const std::string& server, KDBA_REPORT report,
+              void* context, long* problems, long* records) {
+  if (problems) *problems = 0;
+  *records = 0;
+  std::vector<FileDef> stored;
+  std::unique_ptr<Store> store;
+  if (server.empty()) {
+    if (int e = LoadSqliteDictionary(path, &stored)) return e;
+    if (int e = OpenSqliteStore(path, &store)) return e == KDB_ERR_NOT_FOUND ? 2 : e;
+  } else {
+    if (int e = LoadServerDictionary(server, &stored)) return e;
+    if (int e = OpenServerStore(server, &store)) return e;
+  }
+  Reporter r{report, context};
+  Reporter forward{report, context};
+  if (int e = store->CheckIntegrity(ForwardLine, &forward, &r.problems)) return e;
+  CompareDictionaries(stored, r);
+  /* One snapshot for the whole scan: consistent counts, and no read transaction per query. */
+  if (int e = store->BeginRead()) return e;
+  for (const FileDef& f : stored) {
+    if (int e = CheckRecords(*store, f, r, records)) {
+      store->EndRead();
+      return e;
+    }
+  }
+  store->EndRead();
+  if (problems) *problems = r.problems;
+  return 0;
+}
+
+void Give(long* problems, long found, long* records, long counted) {
+  if (problems) *problems = found;
+  if (records) *records = counted;
+}
+void Zero(long* problems, long* records) { Give(problems, 0, records, 0); }
+
+/* A copy's error as an export's: a full disk is a write that failed. */
+short CopyResult(int e) { return short(e == KDB_ERR_MEMORY ? KDB_ERR_IO : e == KDB_ERR_NOT_FOUND ? 2 : e); }
+
 }  // namespace
 
 extern "C" {
@@ -166,32 +211,62 @@ short WINAPI KDBA_CheckDatabase(const char* dir, KDBA_REPORT report, void* conte
   try {
     if (problems) *problems = 0;
     if (!dir || !*dir) return KDB_ERR_ARGUMENT;
-    std::string path = DatabasePath(dir);
-    std::string server = ServerConnection(TrimDirectory(dir));
+    long records = 0;
+    return short(CheckFile(DatabasePath(dir), ServerConnection(TrimDirectory(dir)), report, context,
+                           problems, &records));
+  } catch (...) {
+    return KDB_ERR_MEMORY;
+  }
+}
+
+short WINAPI KDBA_BackupDatabase(const char* dir, const char* file, KDBA_PROGRESS progress,
+                                 KDBA_REPORT report, void* context, long* problems,
+                                 long* records) {
+  try {
+    Zero(problems, records);
+    if (!dir || !*dir || !file || !*file) return KDB_ERR_ARGUMENT;
+    const std::string from = DatabasePath(dir), to = AnsiToUtf8(file);
     std::vector<FileDef> stored;
-    std::unique_ptr<Store> store;
-    if (server.empty()) {
-      if (int e = LoadSqliteDictionary(path, &stored)) return short(e);
-      if (int e = OpenSqliteStore(path, &store)) return short(e == KDB_ERR_NOT_FOUND ? 2 : e);
-    } else {
-      if (int e = LoadServerDictionary(server, &stored)) return short(e);
-      if (int e = OpenServerStore(server, &store)) return short(e);
+    if (int e = LoadSqliteDictionary(from, &stored)) return short(e);
+    if (int e = CopyDatabaseFile(from, to, false, progress, context)) return CopyResult(e);
+    long found = 0, counted = 0;
+    int e = CheckFile(to, "", report, context, &found, &counted);
+    if (e == KDB_ERR_DAMAGED) {
+      /* The copy is made; the check could not read through it: that is damage found. */
+      if (report) report(context, "the check stopped at storage it cannot read: the database is damaged");
+      ++found;
+      e = 0;
     }
-    Reporter r{report, context};
-    Reporter forward{report, context};
-    if (int e = store->CheckIntegrity(ForwardLine, &forward, &r.problems)) return short(e);
-    CompareDictionaries(stored, r);
-    /* One snapshot for the whole scan: consistent counts, and no read transaction per query. */
-    if (int e = store->BeginRead()) return short(e);
-    for (const FileDef& f : stored) {
-      if (int e = CheckRecords(*store, f, r)) {
-        store->EndRead();
-        return short(e);
-      }
-    }
-    store->EndRead();
-    if (problems) *problems = r.problems;
-    return 0;
+    Give(problems, found, records, counted);
+    return short(e);
+  } catch (...) {
+    return KDB_ERR_MEMORY;
+  }
+}
+
+short WINAPI KDBA_RestoreBackup(const char* file, const char* dir, KDBA_PROGRESS progress,
+                                KDBA_REPORT report, void* context, long* problems,
+                                long* records) {
+  try {
+    Zero(problems, records);
+    if (!dir || !*dir || !file || !*file) return KDB_ERR_ARGUMENT;
+    const std::string from = AnsiToUtf8(file), to = DatabasePath(dir);
+    /* A practice's database, or a log of one left behind, is never replaced or joined. */
+    if (FileExists(to) || FileExists(to + "-wal")) return KDB_ERR_EXISTS;
+    std::vector<FileDef> stored;
+    if (int e = LoadSqliteDictionary(from, &stored)) return short(e);
+    /* Checked under a name of its own first: a damaged copy never becomes the practice's. */
+    const std::string side = to + ".restoring";
+    if (FileExists(side)) DeleteFileW(Wide(side).c_str());
+    if (int e = CopyDatabaseFile(from, side, true, progress, context)) return CopyResult(e);
+    long found = 0, counted = 0;
+    int e = CheckFile(side, "", report, context, &found, &counted);
+    Give(problems, found, records, counted);
+    if (!e && found == 0 &&
+        !MoveFileExW(Wide(side).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
+      e = FileExists(to) ? KDB_ERR_EXISTS : KDB_ERR_IO;
+    for (const char* tail : {"", "-wal", "-shm"}) DeleteFileW(Wide(side + tail).c_str());
+    return short(e);
   } catch (...) {
     return KDB_ERR_MEMORY;
   }

@@ -1,6 +1,6 @@
 /*
 ** kdb_admin.h - the administrative exports of PLRDB32.dll, for the database tool: create a
-** practice database, check one, and walk the suite's data dictionary. stdcall, exported by name.
+** practice database, check one, back one up and restore a backup, and walk the suite's data dictionary. stdcall, exported by name.
 */
 #ifndef TORVANE_KDB_ADMIN_H
 #define TORVANE_KDB_ADMIN_H
@@ -74,6 +74,31 @@ short WINAPI KDBA_CopyToServer(const char* fromDir, const char* toDir, const cha
 ** while other sessions use the database. */
 short WINAPI KDBA_CheckDatabase(const char* dir, KDBA_REPORT report, void* context,
                                 long* problems);
+
+/* Told as a copy goes on: pages copied so far of the database's `total`. */
+typedef void(CALLBACK* KDBA_PROGRESS)(void* context, long done, long total);
+
+/* Copies the database in `dir` into the new file `file` (never replaced) while other sessions
+** keep working: the copy holds the database as it stood at one moment, every change committed
+** before it and none after. The copy is then checked as KDBA_CheckDatabase checks (problems
+** to `report`, their number to `problems`, the records scanned to `records`; each may be
+** null), so a backup of a damaged database says so. Returns 0 when the copy was made and
+** checked (clean or not), else: 2 no database in `dir`, 80 `file` exists (left alone),
+** 90 damaged or foreign (nothing copied), 91 newer format, 8 the copy could not be written
+** (disk full, folder missing or read-only), 3 busy, 4 no directory or file given. */
+short WINAPI KDBA_BackupDatabase(const char* dir, const char* file, KDBA_PROGRESS progress,
+                                 KDBA_REPORT report, void* context, long* problems,
+                                 long* records);
+
+/* Restores the backup `file` as the practice database of the existing folder `dir`, which
+** must hold none (nor a log of one): a live practice is never replaced. The restored copy is
+** checked before it takes the database's name; with any problem it is removed again and
+** `dir` is left as it was. Returns 0 when checked (restored only when `problems` is 0), else:
+** 80 `dir` holds a practice database (left alone), 2 no such backup file, 90 the file is
+** damaged or not a practice database, 91 newer format, 8 I/O error, 4 no file or dir given. */
+short WINAPI KDBA_RestoreBackup(const char* file, const char* dir, KDBA_PROGRESS progress,
+                                KDBA_REPORT report, void* context, long* problems,
+                                long* records);
 
 /* The suite's dictionary: the number of data files, then each by its position (0 ...), each
 ** file's indexes by position, each index's segments by position. Nonzero when filled, 0 when

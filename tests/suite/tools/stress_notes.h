@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace stress {
@@ -66,6 +68,21 @@ inline std::string CurrentText(KDB_HANDLE handle, const uint8_t* fixed) {
   std::string whole(static_cast<size_t>(length) + 1, '\0');
   if (!KDB_ReadEntireVarRec(handle, &whole[0])) return std::string();
   return std::string(whole.c_str() + kTextOffset);
+}
+
+/* The highest "done N" on a complete line of the child's output; -1 when it reported a failure. */
+inline int LastAcknowledged(const std::string& output) {
+  std::istringstream lines(output);
+  std::string line;
+  int last = 0;
+  size_t consumed = 0;
+  while (std::getline(lines, line)) {
+    consumed += line.size() + 1;
+    if (consumed > output.size()) break;  // the last line was cut by the kill
+    if (line.rfind("fail", 0) == 0) return -1;
+    if (line.rfind("done ", 0) == 0) last = std::atoi(line.c_str() + 5);
+  }
+  return last;
 }
 
 }  // namespace stress

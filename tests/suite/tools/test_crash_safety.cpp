@@ -16,21 +16,6 @@
 
 namespace {
 
-/* The highest "done N" on a complete line of the child's output; -1 when it reported a failure. */
-int LastAcknowledged(const std::string& output) {
-  std::istringstream lines(output);
-  std::string line;
-  int last = 0;
-  size_t consumed = 0;
-  while (std::getline(lines, line)) {
-    consumed += line.size() + 1;
-    if (consumed > output.size()) break;  // the last line was cut by the kill
-    if (line.rfind("fail", 0) == 0) return -1;
-    if (line.rfind("done ", 0) == 0) last = std::atoi(line.c_str() + 5);
-  }
-  return last;
-}
-
 bool WaitForReady(const std::string& outputFile, const ChildProcess& child) {
   for (int i = 0; i < 4000; ++i) {
     if (ReadTextFile(outputFile).find("ready\n") != std::string::npos) return true;
@@ -64,7 +49,7 @@ TEST_F(CrashSafety, AcknowledgedWritesSurviveHardKills) {
     ASSERT_TRUE(WaitForReady(outputFile, writer)) << ReadTextFile(outputFile);
     Sleep(random() % 300);
     writer.Kill();
-    acknowledged[round] = LastAcknowledged(ReadTextFile(outputFile));
+    acknowledged[round] = stress::LastAcknowledged(ReadTextFile(outputFile));
     ASSERT_GE(acknowledged[round], 0) << "round " << round << ": " << ReadTextFile(outputFile);
   }
 

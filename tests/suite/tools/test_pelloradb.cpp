@@ -4,6 +4,7 @@
 ** order, the demo practice's consistency and the synthetic seeding.
 */
 #include "data_dir.h"
+#include "database_damage.h"
 #include "records/exam_record.h"
 #include "records/history_record.h"
 #include "records/month_end_record.h"
@@ -27,15 +28,8 @@ namespace {
 /* The demo practice's patients: twelve with clinical histories, 28 more for the patient search. */
 constexpr size_t kDemoPatients = 12 + 28;
 
-class Pelloradb : public DataDirTest {
+class Pelloradb : public PracticeTest {
  protected:
-  ToolRun Tool(const std::string& arguments) { return RunTool(DataDir(), arguments); }
-  std::string Dir() const { return Quoted(DataDir()); }
-  void CreateDemo() {
-    ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
-    const ToolRun seed = Tool("seed-demo " + Dir());
-    ASSERT_EQ(0, seed.exitCode) << seed.output;
-  }
   /* The record lines of a dump (those that do not start with '#'). */
   std::vector<std::string> DumpLines(const std::string& arguments) {
     const ToolRun run = Tool("dump " + Dir() + " " + arguments);
@@ -105,36 +99,6 @@ TEST_F(Pelloradb, CreateNeverOverwritesADatabase) {
   EXPECT_NE(std::string::npos, reseed.output.find("already holds patients")) << reseed.output;
   EXPECT_EQ(kDemoPatients, DumpLines("18").size());
   EXPECT_EQ(0, Tool("check " + Dir()).exitCode);
-}
-
-/* Damage done to a seeded database file from outside the library. */
-void RemoveIndexEntry(const std::string& db) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr));
-  EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, "DELETE FROM x20 WHERE recno = (SELECT min(recno) FROM "
-                                         "x20)", nullptr, nullptr, nullptr));
-  EXPECT_EQ(1, sqlite3_changes(raw));
-  sqlite3_close(raw);
-}
-void OverwriteSecondHalf(const std::string& db) {
-  HANDLE h = CreateFileA(db.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, h);
-  const DWORD size = GetFileSize(h, nullptr);
-  ASSERT_GT(size, 16384u);
-  std::vector<char> junk(size - size / 2, 0x5A);
-  SetFilePointer(h, size / 2, nullptr, FILE_BEGIN);
-  DWORD written = 0;
-  WriteFile(h, junk.data(), static_cast<DWORD>(junk.size()), &written, nullptr);
-  CloseHandle(h);
-}
-void ReplaceWithText(const std::string& db) {
-  HANDLE h = CreateFileA(db.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, h);
-  const char text[] = "These are the minutes of the practice meeting, not a database.\r\n";
-  DWORD written = 0;
-  WriteFile(h, text, sizeof text - 1, &written, nullptr);
-  CloseHandle(h);
 }
 
 TEST_F(Pelloradb, CheckPassesAGoodDatabaseAndFindsDamage) {

@@ -1,11 +1,13 @@
 /*
 ** tool_process.h - runs pelloradb.exe from a test and captures what it printed, and opens a
-** practice database in the test process through the real library.
+** practice database in the test process through the real library; the fixture of the tool's
+** tests.
 */
 #pragma once
 
-#include "process.h"
+#include "data_dir.h"
 #include "kdb.h"
+#include "process.h"
 
 #include <string>
 
@@ -23,3 +25,16 @@ std::string Quoted(const std::string& path);
 
 /* A session of the test process on the practice database in `dir`: 0 when it cannot be opened. */
 KDB_SESSION OpenSession(const std::string& dir);
+
+/* A test on a fresh data folder that runs the tool there. */
+class PracticeTest : public DataDirTest {
+ protected:
+  ToolRun Tool(const std::string& arguments) { return RunTool(DataDir(), arguments); }
+  std::string Dir() const { return Quoted(DataDir()); }
+  /* The demo practice in the data folder (create and seed-demo). */
+  void CreateDemo() {
+    ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
+    const ToolRun seed = Tool("seed-demo " + Dir());
+    ASSERT_EQ(0, seed.exitCode) << seed.output;
+  }
+};
