@@ -10,7 +10,6 @@
 #include "retry.h"
 
 namespace {
-KDB_SESSION g_session;
 const short kDataDirSize = 260;
 }  // namespace
 
@@ -27,24 +26,22 @@ short DbInitialise() {
 }
 
 short DbStartSession() {
-  g_session = KDB_StartSession(1);
-  if (g_session == 0) return DbFailNoSession();
+  DbSetCurrentSession(KDB_StartSession(1));
+  if (DbCurrentSession() == 0) return DbFailNoSession();
   DbTakeLibraryState();
   DbLoadRetrySettings();
   return DbLastResult();
 }
 
 short DbEndSession() {
-  if (g_session == 0) return DbFailNoSession();
-  KDB_EndSession(g_session);
-  g_session = 0;
+  if (DbCurrentSession() == 0) return DbFailNoSession();
+  KDB_EndSession(DbCurrentSession());
+  DbSetCurrentSession(0);
   DbSetErrorState(0, 0, 0);
   return 0;
 }
 
-KDB_SESSION DbCurrentSession() { return g_session; }
-
 void DbUseSession(KDB_SESSION session) {
-  g_session = session;
+  DbSetCurrentSession(session);
   DbLoadRetrySettings();
 }

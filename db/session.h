@@ -9,6 +9,7 @@
 #define TORVANE_DB_SESSION_H
 
 #include "kdb.h"
+#include "session_context.h"
 
 /* Finds the suite's data directory, opens the practice database there and starts the host's
 ** session. Returns 1 when the database and the session are ready, 0 otherwise; a missing
@@ -23,8 +24,7 @@ short DbStartSession();
 ** 12 when there was no session. Open handles of the file table are left as they are. */
 short DbEndSession();
 
-/* The current session number, 0 = none. */
-KDB_SESSION DbCurrentSession();
+/* DbCurrentSession(), the current session number, is in session_context.h. */
 
 /* Makes `session` (started by the caller with KDB_StartSession) current and reloads the retry
 ** settings; changes nothing else. */
