@@ -84,7 +84,9 @@ TEST_F(LockState, BracketsKeepTheirPromiseAndTheLocksHeldBefore) {
       Enter(state == 5 ? 2 : state);
       std::vector<unsigned char> key1 = PlainKey(1), key2 = PlainKey(2);
       ASSERT_EQ(DbFind(PLAIN_INDEX, key1.data(), rec.data()), 0);
-      if (state == 5) ASSERT_EQ(DbSetLockMode(KDB_LOCK_SUSPEND), 0);
+      if (state == 5) {
+        ASSERT_EQ(DbSetLockMode(KDB_LOCK_SUSPEND), 0);
+      }
       const bool heldBefore = state != 0;
       ASSERT_EQ(HeldByHost(other, h, 1), heldBefore);
 
