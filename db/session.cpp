@@ -21,7 +21,13 @@ short DbInitialise() {
     PLR_DBFindErr(GetDesktopWindow());
     return 0;
   }
-  if (r != 1) return 0;
+  if (r != 1) {
+    /* A damaged, foreign or newer file, or one that cannot be read: said, with the data folder
+    ** and the check to run, so that nobody takes the silent end for a start. 0 comes only from
+    ** a library that could not be bound, which the binding has reported already. */
+    if (r != 0) PlrDbError(GetDesktopWindow(), 0, r, 0);
+    return 0;
+  }
   return DbStartSession() == 0 ? 1 : 0;
 }
 

@@ -12,8 +12,10 @@
 #include "session_context.h"
 
 /* Finds the suite's data directory, opens the practice database there and starts the host's
-** session. Returns 1 when the database and the session are ready, 0 otherwise; a missing
-** database (library result 2) is reported to the user, every other failure is silent. */
+** session. Returns 1 when the database and the session are ready, 0 otherwise. A missing
+** database (library result 2) is reported with the database-not-found report; a database the
+** library refuses (damaged, foreign, newer, unreadable) with the database error of data file 0,
+** which names the data folder and the tool's check. */
 short DbInitialise();
 
 /* Starts a new session with KDB_StartSession(1) and makes it current, then loads the retry
