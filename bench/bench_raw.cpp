@@ -67,7 +67,8 @@ bool StepCopy(sqlite3_stmt* st, int column, uint8_t* record) {
   return row;
 }
 
-#define PICK "SELECT e.key, e.recno, (SELECT rec FROM d55 WHERE recno = e.recno) FROM x56 AS e WHERE "
+/* The library's statements (storage_sqlite.cpp) on index 56. */
+#define PICK "SELECT e.recno, r.rec FROM x56 AS e LEFT JOIN d55 AS r ON r.recno = e.recno WHERE "
 
 }  // namespace
 
@@ -96,7 +97,7 @@ bool RawDatabase::Open(const std::string& path) {
   sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   find_ = Prepare("SELECT d.rec FROM x57 AS e JOIN d55 AS d ON d.recno = e.recno WHERE e.key = ?1");
   libFind_ = Prepare(
-      "SELECT e.key, e.recno, (SELECT rec FROM d55 WHERE recno = e.recno) FROM x57 AS e WHERE "
+      "SELECT e.recno, r.rec FROM x57 AS e LEFT JOIN d55 AS r ON r.recno = e.recno WHERE "
       "e.key >= ?1 AND e.key < ?3 ORDER BY e.key, e.recno LIMIT 1");
   atOrAfter_ = Prepare("SELECT d.rec FROM x56 AS e JOIN d55 AS d ON d.recno = e.recno "
                        "WHERE e.key >= ?1 ORDER BY e.key, e.recno LIMIT 1");
@@ -108,13 +109,10 @@ bool RawDatabase::Open(const std::string& path) {
                           "ORDER BY e.key, e.recno LIMIT 1");
   walk_ = Prepare("SELECT d.rec FROM x56 AS e JOIN d55 AS d ON d.recno = e.recno "
                   "WHERE e.key >= ?1 AND e.key < ?2 ORDER BY e.key, e.recno");
-  libWalkFirst_ = libAtOrAfter_;
-  libWalkAfter_ = Prepare(PICK "(e.key, e.recno) > (?1, ?2) AND e.key < ?3 AND EXISTS "
-                               "(SELECT 1 FROM x56 WHERE key = ?1 AND recno = ?2) "
-                               "ORDER BY e.key, e.recno LIMIT 1");
+  libWalk_ = Prepare(PICK "e.key >= ?1 AND e.key < ?3 ORDER BY e.key, e.recno");
+  code_ = Prepare("SELECT d.rec FROM x2 AS e JOIN d1 AS d ON d.recno = e.recno WHERE e.key = ?1");
   begin_ = Prepare("BEGIN IMMEDIATE");
   beginRead_ = Prepare("BEGIN");
-  dataVersion_ = Prepare("PRAGMA data_version");
   commit_ = Prepare("COMMIT");
   insert_ = Prepare("INSERT INTO d55 (rec) VALUES (?1)");
   update_ = Prepare("UPDATE d55 SET rec = ?2 WHERE recno = ?1");
@@ -170,7 +168,7 @@ bool RawDatabase::LibraryFindTransaction(int32_t transaction, uint8_t* record) {
   PutKey32(upper, transaction + 1);
   sqlite3_bind_blob(libFind_, 1, key, 4, SQLITE_STATIC);
   sqlite3_bind_blob(libFind_, 3, upper, 4, SQLITE_STATIC);
-  return StepCopy(libFind_, 2, record);
+  return StepCopy(libFind_, 1, record);
 }
 
 bool RawDatabase::FindPatientAtOrAfter(int32_t patient, uint8_t* record) {
@@ -183,7 +181,7 @@ bool RawDatabase::LibraryFindAtOrAfter(int32_t patient, uint8_t* record) {
   const PatientKey key(patient);
   sqlite3_bind_blob(libAtOrAfter_, 1, key.image, 9, SQLITE_STATIC);
   sqlite3_bind_blob(libAtOrAfter_, 3, kTop, 10, SQLITE_STATIC);
-  return StepCopy(libAtOrAfter_, 2, record);
+  return StepCopy(libAtOrAfter_, 1, record);
 }
 
 void RawDatabase::PositionAtPatient(int32_t patient, RawCursor* cursor) {
@@ -220,60 +218,73 @@ bool RawDatabase::Next(RawCursor* cursor, uint8_t* record) {
 }
 
 bool RawDatabase::LibraryNext(RawCursor* cursor, uint8_t* record) {
+  /* As the library does: the statement gives record number and record, the key is the
+  ** record's. */
+  sqlite3_bind_blob(libNext_, 1, cursor->key.data(), static_cast<int>(cursor->key.size()),
+                    SQLITE_TRANSIENT);
+  sqlite3_bind_int64(libNext_, 2, cursor->recno);
   sqlite3_bind_blob(libNext_, 3, kTop, 10, SQLITE_STATIC);
-  return StepCursor(libNext_, cursor, record);
+  const bool row = sqlite3_step(libNext_) == SQLITE_ROW;
+  if (row) {
+    cursor->recno = sqlite3_column_int64(libNext_, 0);
+    std::memcpy(record, sqlite3_column_blob(libNext_, 1), sqlite3_column_bytes(libNext_, 1));
+    const HistoryKeys keys = KeysOf(record);
+    cursor->key.assign(keys.image[0], keys.image[0] + keys.length[0]);
+  }
+  sqlite3_reset(libNext_);
+  return row;
 }
 
-int RawDatabase::WalkPatient(int32_t patient, uint8_t* record) {
-  uint8_t lo[4], hi[4];
-  PutKey32(lo, patient);
-  PutKey32(hi, patient + 1);
-  sqlite3_bind_blob(walk_, 1, lo, 4, SQLITE_STATIC);
-  sqlite3_bind_blob(walk_, 2, hi, 4, SQLITE_STATIC);
+namespace {
+/* Binds the key-image range of one patient's entries in index 56 to parameters `lo` and `hi`. */
+void BindPatient(sqlite3_stmt* st, int lo, int hi, int32_t patient) {
+  uint8_t from[4], to[4];
+  PutKey32(from, patient);
+  PutKey32(to, patient + 1);
+  sqlite3_bind_blob(st, lo, from, 4, SQLITE_TRANSIENT);
+  sqlite3_bind_blob(st, hi, to, 4, SQLITE_TRANSIENT);
+}
+}  // namespace
+
+int RawDatabase::WalkPatient(int32_t patient, uint8_t* record, uint8_t* code,
+                             std::vector<double>* findTimes) {
+  BindPatient(walk_, 1, 2, patient);
   int n = 0;
   while (sqlite3_step(walk_) == SQLITE_ROW) {
     std::memcpy(record, sqlite3_column_blob(walk_, 0), sqlite3_column_bytes(walk_, 0));
-    ++n;
+    if (!code) {
+      ++n;
+      continue;
+    }
+    const double a = findTimes ? Now() : 0;
+    if (FindCode(Field32(record, history_record::kCodeId.offset), code)) ++n;
+    if (findTimes) findTimes->push_back(Now() - a);
   }
   sqlite3_reset(walk_);
   return n;
 }
 
 int RawDatabase::LibraryWalkPatient(int32_t patient, uint8_t* record) {
-  uint8_t lo[4], hi[4];
-  PutKey32(lo, patient);
-  PutKey32(hi, patient + 1);
-  sqlite3_bind_blob(libWalkFirst_, 1, lo, 4, SQLITE_STATIC);
-  sqlite3_bind_blob(libWalkFirst_, 3, hi, 4, SQLITE_STATIC);
-  RawCursor cursor;
-  if (sqlite3_step(libWalkFirst_) != SQLITE_ROW) {
-    sqlite3_reset(libWalkFirst_);
-    return 0;
+  BindPatient(libWalk_, 1, 3, patient);
+  int n = 0;
+  while (sqlite3_step(libWalk_) == SQLITE_ROW) {
+    sqlite3_column_int64(libWalk_, 0);
+    std::memcpy(record, sqlite3_column_blob(libWalk_, 1), sqlite3_column_bytes(libWalk_, 1));
+    ++n;
   }
-  const uint8_t* k = static_cast<const uint8_t*>(sqlite3_column_blob(libWalkFirst_, 0));
-  cursor.key.assign(k, k + sqlite3_column_bytes(libWalkFirst_, 0));
-  cursor.recno = sqlite3_column_int64(libWalkFirst_, 1);
-  std::memcpy(record, sqlite3_column_blob(libWalkFirst_, 2),
-              sqlite3_column_bytes(libWalkFirst_, 2));
-  sqlite3_reset(libWalkFirst_);
-  int n = 1;
-  sqlite3_bind_blob(libWalkAfter_, 3, hi, 4, SQLITE_STATIC);
-  while (StepCursor(libWalkAfter_, &cursor, record)) ++n;
+  sqlite3_reset(libWalk_);
   return n;
 }
 
-int RawDatabase::LibraryWalkPatientInOneRead(int32_t patient, uint8_t* record) {
-  if (!Exec(beginRead_)) return 0;
-  const int n = LibraryWalkPatient(patient, record);
-  Exec(commit_);
-  return n;
+bool RawDatabase::FindCode(int32_t code, uint8_t* record) {
+  uint8_t key[4];
+  PutKey32(key, code);
+  sqlite3_bind_blob(code_, 1, key, 4, SQLITE_STATIC);
+  return StepCopy(code_, 0, record);
 }
 
-int RawDatabase::DataVersion() {
-  const int v = sqlite3_step(dataVersion_) == SQLITE_ROW ? sqlite3_column_int(dataVersion_, 0) : -1;
-  sqlite3_reset(dataVersion_);
-  return v;
-}
+bool RawDatabase::BeginRead() { return Exec(beginRead_); }
+void RawDatabase::EndRead() { Exec(commit_); }
 
 bool RawDatabase::Exec(sqlite3_stmt* st) {
   const int rc = sqlite3_step(st);

@@ -1,7 +1,9 @@
 /*
 ** bench_raw.h - the raw SQLite side of the benchmark: prepared statements on the practice
-** database's own tables (d55 records, x56/x57/x58/x63 key images of the history file) that do
-** what each library call does, and the statements the library itself runs, for comparison.
+** database's own tables (d55 records, x56/x57/x58/x63 key images of the history file, d1/x2 the
+** procedure codes) that do what each library call does, and the statements the library itself
+** runs, for comparison. Each runs in autocommit (a read transaction per statement) unless the
+** caller opened a read transaction with BeginRead: then they all read inside it (the floor).
 */
 #pragma once
 
@@ -11,8 +13,12 @@
 #include <string>
 #include <vector>
 
-constexpr short kHistoryFile = 55;
-constexpr int kHistorySize = 154;
+#include "bench_clock.h"
+#include "records/history_record.h"
+#include "records/procedure_code_record.h"
+
+constexpr short kHistoryFile = history_record::kFile;
+constexpr int kHistorySize = history_record::kSize;
 
 /* A seeded history entry to search for. */
 struct HistorySample {
@@ -35,6 +41,9 @@ class RawDatabase {
   ** records in the file. */
   long HistorySamples(int count, std::vector<HistorySample>* samples);
   int32_t HighestTransaction();
+  /* A read transaction around the reads that follow, until EndRead. */
+  bool BeginRead();
+  void EndRead();
 
   /* Each copies the record found into `record`; false when there is none. */
   bool FindTransaction(int32_t transaction, uint8_t* record);
@@ -44,14 +53,14 @@ class RawDatabase {
   void PositionAtPatient(int32_t patient, RawCursor* cursor);
   bool Next(RawCursor* cursor, uint8_t* record);
   bool LibraryNext(RawCursor* cursor, uint8_t* record);
-  /* The number of records of the patient's set read. */
-  int WalkPatient(int32_t patient, uint8_t* record);
+  bool FindCode(int32_t code, uint8_t* record);
+  /* The number of records of the patient's set read. With `code`, each entry's procedure
+  ** code is found too (into `code`), as condition gathering does, and the number is that of
+  ** the entries whose code was found; with `findTimes` each code find is timed into it. */
+  int WalkPatient(int32_t patient, uint8_t* record, uint8_t* code = nullptr,
+                  std::vector<double>* findTimes = nullptr);
+  /* The library's cursor statement over the patient's set, stepped to its end. */
   int LibraryWalkPatient(int32_t patient, uint8_t* record);
-  /* The library's statements of a set walk, all inside one read transaction: what a walk costs
-  ** when each member does not open and close a read transaction of its own. */
-  int LibraryWalkPatientInOneRead(int32_t patient, uint8_t* record);
-  /* PRAGMA data_version: whether another connection changed the database since the last call. */
-  int DataVersion();
 
   /* One transaction each, keeping the four indexes of the history file. */
   bool Add(const uint8_t* record, int64_t* recno);
@@ -67,8 +76,8 @@ class RawDatabase {
   std::vector<sqlite3_stmt*> all_;
   sqlite3_stmt *find_ = nullptr, *libFind_ = nullptr, *atOrAfter_ = nullptr,
                *libAtOrAfter_ = nullptr, *position_ = nullptr, *next_ = nullptr,
-               *libNext_ = nullptr, *walk_ = nullptr, *libWalkFirst_ = nullptr,
-               *libWalkAfter_ = nullptr, *begin_ = nullptr, *beginRead_ = nullptr, *dataVersion_ = nullptr, *commit_ = nullptr,
+               *libNext_ = nullptr, *walk_ = nullptr, *libWalk_ = nullptr, *code_ = nullptr,
+               *begin_ = nullptr, *beginRead_ = nullptr, *commit_ = nullptr,
                *insert_ = nullptr, *update_ = nullptr, *remove_ = nullptr;
   sqlite3_stmt* addKey_[4] = {};
   sqlite3_stmt* removeKey_[4] = {};

@@ -58,7 +58,8 @@ endfunction()
 # not a target when the configuration ends is a configure error.
 function(torvane_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;DEPENDS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  # fault_exit.cpp in every program: an unhandled fault must fail the test, never pass it.
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/fault_exit.cpp)
   target_link_libraries(${name} PRIVATE test_support ${T_LIBS})
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})

@@ -112,6 +112,30 @@ enum {
   KDB_LOCK_RESUME_ONE_PER_FILE_RELEASE = 14
 };
 
+/* What a read sees of other sessions' writes: read snapshots. While no locking state is in
+** force (states 0 and 5), the reads of one session - searches, neighbour steps, set starts and
+** steps, KDB_ReadRec and KDB_SETCURI, on any of its files - share one snapshot of the
+** database: each sees the database as it stood when the snapshot began. The snapshot ends, so
+** that the session's next read sees every committed write:
+**   - at once when any session of this process adds, rewrites or deletes a record;
+**   - when the session enters a locking state (a lock command) and when it ends;
+**   - at the session's next read after another process of this workstation (and logon
+**     session) committed a write through this library: they share a count of writes in
+**     memory;
+**   - at the latest 50 ms after it began (by the system's tick count, which some systems
+**     advance in steps of up to 16 ms), also when the session makes no further call. So a
+**     write the count misses (a writer that ended between its commit and the count, a program
+**     writing the database file without this library) is seen within that time.
+** Closing a file does not end the snapshot. A read in a locking state (2, 3, 4, 11) never comes
+** from a snapshot: it reads the record as it stands once its lock is held.
+** Inside a snapshot a record that another process has deleted is still found by searches and
+** set steps, as the snapshot shows it; a rewrite or delete of it fails with 101. Once the
+** snapshot has ended, searches no longer find it, and a set whose current member it was
+** answers its next step with 160.
+** The database's log (pellora.db-wal) is kept to about 2,000 pages (8 MB) however readers and
+** writers overlap: a writer that finds it larger waits up to 250 ms for older snapshots to end
+** and lets the log start again from its beginning. */
+
 /* Opens the practice database (pellora.db) in the data directory `dir`, verifying it and loading
 ** its data dictionary. Returns 1 = ready, 2 = no pellora.db there, 90 = damaged or not a
 ** practice database, 91 = made by a newer library, 8 = the file cannot be read, 4 = no `dir`.
@@ -164,10 +188,9 @@ KDB_SET WINAPI KDB_StartSet(KDB_HANDLE handle, short index, short fromEnd, const
 /* Next or previous member of a set; nonzero on success, 0 with 101 past its end (the set stays
 ** on its last member, so the other direction goes on from there), 160 when another session or
 ** handle deleted the current member or changed its key (rewrites and deletes through the set's
-** own file handle do not break it). Consecutive steps read from one snapshot of the database
-** for at most 50 ms, so another process's change shows within that time (this process's at
-** once, and every other call ends the snapshot). A set lives until KDB_EndSet or until its file
-** is closed. */
+** own file handle do not break it). Steps read from the session's read snapshot (below), so
+** another process's change shows when that snapshot has ended. A set lives until KDB_EndSet
+** or until its file is closed. */
 short WINAPI KDB_NextRecInSet(KDB_SET set, void* record);
 short WINAPI KDB_PrevRecInSet(KDB_SET set, void* record);
 /* Releases a set. Nonzero on success. */
@@ -204,6 +227,11 @@ short WINAPI KDB_ReadRec(KDB_HANDLE handle, long position, void* record);
 ** not null. Takes no lock. `reserved` is always 0. Nonzero on success; 101 no record there,
 ** 5 `file` is neither the handle's data file nor one of its indexes. */
 short WINAPI KDB_SETCURI(KDB_HANDLE handle, short file, long position, void* record, short reserved);
+
+/* Length in bytes of the key of index `index` of the handle's file: what the searches read of a
+** caller's key. Reads no record and leaves the current record and sets alone. Returns the length,
+** 0 = failure (22 not an open file, 5 not one of its indexes). */
+short WINAPI KDB_GetKeyLength(KDB_HANDLE handle, short index);
 
 /* The numbers of the session's last call. */
 short WINAPI KDB_GetLastResultNum(KDB_SESSION session);

@@ -30,6 +30,16 @@ std::string DictionaryMarkdown() {
       "key and may not end inside an integer segment. Index numbers are resolved among the "
       "indexes of the open data file; opening by a number opens the data file of that number "
       "when there is one, else the data file owning the index.\n\n"
+      "What a read sees of other writers: the unlocked reads of a session (searches, neighbour "
+      "and set steps, reads at a position, on any of its files) share one snapshot of the "
+      "database. It ends when any session of the same process writes, when the session enters "
+      "a locking state or ends, at the session's next read after another process of the "
+      "workstation committed a write through the library, and at the latest 50 ms after it "
+      "began; so another process's write is seen at the next read, and a write the library is "
+      "not told of within 50 ms. Reads in a locking state always see the record as it stands "
+      "once its lock is held. Inside a snapshot a record another process deleted is still "
+      "found; afterwards searches give 101 and a set whose current member it was gives 160 "
+      "(platform/kdb.h).\n\n"
       "| Data file | Name | Record bytes | Kind | Record number given at | Indexes |\n"
       "|---|---|---|---|---|---|\n";
   std::string details;

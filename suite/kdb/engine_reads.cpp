@@ -5,6 +5,25 @@
 
 namespace kdb {
 
+/* Records a read's result; a read that failed other than by finding nothing ends the
+** snapshot, so a fault of the store is not carried into the next read. 1 success, 0 not. */
+static short Finish(Session& s, int e, short file) {
+  if (e && e != KDB_ERR_NOT_FOUND && e != KDB_ERR_RESTART_SET && e != KDB_ERR_LOCKED)
+    EndSnapshot(s);
+  s.Record(short(e), file);
+  return e ? 0 : 1;
+}
+
+/* The index entry a search looks for, in key image `k` of length `len` (k[len] is 0). */
+static int SeekMatch(Session& s, FileState& f, const IndexDef& x, Match match, const uint8_t* k,
+                     int len) {
+  if (match == Match::Equal)
+    return s.store->Seek(*f.def, x, SeekKind::First, k, len, 0, k, len + 1, &s.found);
+  if (match == Match::AtOrAbove)
+    return s.store->Seek(*f.def, x, SeekKind::First, k, len, 0, MaxKey(), len + 1, &s.found);
+  return s.store->Seek(*f.def, x, SeekKind::Last, k, 0, 0, k, len + 1, &s.found);
+}
+
 short Search(KDB_HANDLE h, short index, Match match, const void* key, void* record) {
   FileState* f = FindFile(h, index);
   if (!f) return 0;
@@ -12,21 +31,34 @@ short Search(KDB_HANDLE h, short index, Match match, const void* key, void* reco
   const IndexDef* x = Dictionary::IndexOf(*f->def, index);
   if (!x) return s.Record(KDB_ERR_NO_FILE, index), 0;
   if (!key || !record) return s.Record(KDB_ERR_ARGUMENT, index), 0;
-  EndSnapshot(s);
   int len = KeyLength(*x);
   uint8_t k[kMaxKey + 1];
   KeyFromPacked(*x, static_cast<const uint8_t*>(key), k);
   k[len] = 0; /* k + "\0": the smallest image above k */
-  int e;
-  if (match == Match::Equal)
-    e = s.store->Seek(*f->def, *x, SeekKind::First, k, len, 0, k, len + 1, &s.found);
-  else if (match == Match::AtOrAbove)
-    e = s.store->Seek(*f->def, *x, SeekKind::First, k, len, 0, MaxKey(), len + 1, &s.found);
-  else
-    e = s.store->Seek(*f->def, *x, SeekKind::Last, k, 0, 0, k, len + 1, &s.found);
+  int e = PrepareRead(s);
+  if (!e) e = SeekMatch(s, *f, *x, match, k, len);
   if (!e) e = MakeCurrent(s, *f, s.found, record);
-  s.Record(short(e), index);
-  return e ? 0 : 1;
+  return Finish(s, e, index);
+}
+
+/* The entry after or before the file's current record (or place) in index `x`, or in record
+** order when `x` is null; from an end when there is no current record. */
+static int SeekNeighbour(Session& s, FileState& f, const IndexDef* x, bool next) {
+  if (!x) {
+    int64_t from = f.place ? f.recno : (next ? 0 : INT64_MAX);
+    return s.store->Step(*f.def, next, from, &s.found);
+  }
+  int len = KeyLength(*x);
+  if (!f.place) {
+    uint8_t none = 0;
+    return s.store->Seek(*f.def, *x, next ? SeekKind::First : SeekKind::Last, &none, 0, 0,
+                         MaxKey(), len + 1, &s.found);
+  }
+  uint8_t k[kMaxKey];
+  KeyFromRecord(*x, f.image.data(), k);
+  return next ? s.store->Seek(*f.def, *x, SeekKind::After, k, len, f.recno, MaxKey(), len + 1,
+                              &s.found)
+              : s.store->Seek(*f.def, *x, SeekKind::Before, k, len, f.recno, k, 0, &s.found);
 }
 
 short Neighbour(KDB_HANDLE h, short index, bool next, void* record) {
@@ -34,29 +66,31 @@ short Neighbour(KDB_HANDLE h, short index, bool next, void* record) {
   if (!f) return 0;
   Session& s = *f->session;
   if (!record) return s.Record(KDB_ERR_ARGUMENT, index), 0;
-  EndSnapshot(s);
-  int e;
-  if (index == f->def->number) {
-    int64_t from = f->place ? f->recno : (next ? 0 : INT64_MAX);
-    e = s.store->Step(*f->def, next, from, &s.found);
-  } else {
-    const IndexDef* x = Dictionary::IndexOf(*f->def, index);
-    if (!x) return s.Record(KDB_ERR_NO_FILE, index), 0;
-    int len = KeyLength(*x);
-    if (f->place) {
-      uint8_t k[kMaxKey];
-      KeyFromRecord(*x, f->image.data(), k);
-      e = next ? s.store->Seek(*f->def, *x, SeekKind::After, k, len, f->recno, MaxKey(), len + 1, &s.found)
-               : s.store->Seek(*f->def, *x, SeekKind::Before, k, len, f->recno, k, 0, &s.found);
-    } else {
-      uint8_t none = 0;
-      e = s.store->Seek(*f->def, *x, next ? SeekKind::First : SeekKind::Last, &none, 0, 0,
-                        MaxKey(), len + 1, &s.found);
-    }
-  }
+  const IndexDef* x = nullptr;
+  if (index != f->def->number && !(x = Dictionary::IndexOf(*f->def, index)))
+    return s.Record(KDB_ERR_NO_FILE, index), 0;
+  int e = PrepareRead(s);
+  if (!e) e = SeekNeighbour(s, *f, x, next);
   if (!e) e = MakeCurrent(s, *f, s.found, record);
-  s.Record(short(e), index);
-  return e ? 0 : 1;
+  return Finish(s, e, index);
+}
+
+/* Makes the entry the set just read (`found`) its current member and the record current:
+** the set goes on from that entry, whose key is the record's as the walk read it (read again
+** under a lock, the record may have changed since). 90 for a record shorter than its fixed
+** part, whose key cannot be told. */
+static int TakeMember(Session& s, SetState& set, FileState& f, void* record) {
+  Found& found = s.found;
+  if (found.record.size() < size_t(f.def->fixedSize)) return KDB_ERR_DAMAGED;
+  uint8_t key[kMaxKey];
+  KeyFromRecord(*set.index, found.record.data(), key);
+  int64_t recno = found.recno;
+  if (Locking(s.lockState)) set.cursor.reset(); /* a locked read must not be a snapshot's */
+  if (int e = MakeCurrent(s, f, found, record)) return e;
+  std::memcpy(set.anchorKey, key, size_t(KeyLength(*set.index)));
+  set.anchorRecno = recno;
+  set.ownChange = false;
+  return 0;
 }
 
 KDB_SET StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key, void* record,
@@ -70,9 +104,10 @@ KDB_SET StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key, void
   if (prefix > len) prefix = short(len);
   if (!record || prefix < 0 || (prefix > 0 && !key) || !PrefixOnBoundary(*x, prefix))
     return s.Record(KDB_ERR_ARGUMENT, index), 0;
-  auto set = std::make_unique<SetState>();
+  std::unique_ptr<SetState> set = NewSet(s);
   set->file = f;
   set->index = x;
+  set->ownChange = false;
   /* Only the prefix is read from the caller's key: a set on a 1-byte prefix may be started
   ** with a 1-byte key. */
   uint8_t packed[kMaxKey] = {}, k[kMaxKey];
@@ -84,25 +119,22 @@ KDB_SET StartSet(KDB_HANDLE h, short index, short fromEnd, const void* key, void
   if (upLen) set->hi.assign(up, up + upLen);
   else set->hi.assign(MaxKey(), MaxKey() + len + 1);
   /* The walk reads from one cursor: its first entry now, the following ones on the next
-  ** steps, all in one read snapshot. */
-  EndSnapshot(s);
-  int e = s.store->OpenCursor(*f->def, *x, fromEnd ? SeekKind::Last : SeekKind::First,
+  ** steps, all in the session's snapshot while it lasts. */
+  int e = PrepareRead(s);
+  if (!e) e = s.store->OpenCursor(*f->def, *x, fromEnd ? SeekKind::Last : SeekKind::First,
                               set->lo.data(), int(set->lo.size()), 0, set->hi.data(),
                               int(set->hi.size()), &set->cursor);
   set->cursorForward = !fromEnd;
   if (!e) e = set->cursor->Next(&s.found);
-  if (!e) {
-    set->anchorKey = s.found.key;
-    set->anchorRecno = s.found.recno;
-    if (Locking(s.lockState)) set->cursor.reset(); /* a locked read must not be a snapshot's */
-    e = MakeCurrent(s, *f, s.found, record);
-  }
+  if (!e) e = TakeMember(s, *set, *f, record);
   if (e) set->cursor.reset();
-  else if (set->cursor) s.snapshotStart = GetTickCount() | 1;
   int id = e ? 0 : NextFree(&s.nextSet, s.sets);
   if (!e && !id) e = KDB_ERR_MEMORY;
-  s.Record(short(e), index);
-  if (e) return 0;
+  Finish(s, e, index);
+  if (e) {
+    RetireSet(s, std::move(set));
+    return 0;
+  }
   s.sets.emplace(id, std::move(set));
   return (long(s.number) << 16) | id;
 }
@@ -115,40 +147,30 @@ short SetStep(KDB_SET handle, bool next, void* record) {
   FileState& f = *set->file;
   short number = short(set->index->number);
   if (!record) return s.Record(KDB_ERR_ARGUMENT, number), 0;
+  int e = PrepareRead(s); /* a snapshot that ended took the walk's cursor with it */
   if (set->cursor && set->cursorForward != next) set->cursor.reset();
-  if (s.snapshotStart && GetTickCount() - s.snapshotStart > kSnapshotMs) EndSnapshot(s);
-  int e = 0;
-  if (!set->cursor) {
+  if (!e && !set->cursor) {
     /* Go on from the current member; it must still stand where the set left it (160). */
     SeekKind kind = next ? (set->ownChange ? SeekKind::After : SeekKind::AfterChecked)
                          : (set->ownChange ? SeekKind::Before : SeekKind::BeforeChecked);
     const Bytes& bound = next ? set->hi : set->lo;
-    e = s.store->OpenCursor(*f.def, *set->index, kind, set->anchorKey.data(),
-                            int(set->anchorKey.size()), set->anchorRecno, bound.data(),
+    e = s.store->OpenCursor(*f.def, *set->index, kind, set->anchorKey,
+                            KeyLength(*set->index), set->anchorRecno, bound.data(),
                             int(bound.size()), &set->cursor);
     set->cursorForward = next;
-    if (!e && !s.snapshotStart) s.snapshotStart = GetTickCount() | 1;
   }
   if (!e) e = set->cursor->Next(&s.found);
-  if (!e) {
-    int64_t recno = s.found.recno;
-    if (Locking(s.lockState)) set->cursor.reset(); /* a locked read must not be a snapshot's */
-    e = MakeCurrent(s, f, s.found, record);
-    if (!e) {
-      set->anchorKey.swap(s.found.key);
-      set->anchorRecno = recno;
-      set->ownChange = false;
-    }
-  }
+  if (!e) e = TakeMember(s, *set, f, record);
   if (e) set->cursor.reset(); /* the next step starts again from the anchor */
-  s.Record(short(e), number);
-  return e ? 0 : 1;
+  return Finish(s, e, number);
 }
 
 short EndSet(KDB_SET handle) {
   Session* s;
   if (!FindSet(handle, &s)) return 0;
-  s->sets.erase(int(handle & 0xFFFF));
+  auto it = s->sets.find(int(handle & 0xFFFF));
+  RetireSet(*s, std::move(it->second));
+  s->sets.erase(it);
   s->Record(0, 0);
   return 1;
 }
@@ -187,17 +209,16 @@ short ReadAtPosition(KDB_HANDLE h, long position, void* record) {
   short number = short(f->def->number);
   if (!record) return s.Record(KDB_ERR_ARGUMENT, number), 0;
   if (position <= 0) return s.Record(KDB_ERR_NOT_FOUND, number), 0;
-  EndSnapshot(s);
-  bool taken;
-  int e = LockForRead(s, *f, position, &taken); /* before the read: it sees the locked record */
+  bool taken = false;
+  int e = PrepareRead(s);
+  if (!e) e = LockForRead(s, *f, position, &taken); /* before the read: it sees the locked record */
   if (!e) e = s.store->Read(*f->def, position, &s.found.record);
   if (e == KDB_ERR_NOT_FOUND && taken) Release(s, RecordLockOffset(number, position));
   if (!e) {
     size_t n = std::min(s.found.record.size(), size_t(f->def->fixedSize));
     std::memcpy(record, s.found.record.data(), n);
   }
-  s.Record(short(e), number);
-  return e ? 0 : 1;
+  return Finish(s, e, number);
 }
 
 short SetCurrent(KDB_HANDLE h, short file, long position, void* record, short reserved) {
@@ -208,8 +229,8 @@ short SetCurrent(KDB_HANDLE h, short file, long position, void* record, short re
   if (file != f->def->number && !Dictionary::IndexOf(*f->def, file))
     return s.Record(KDB_ERR_NO_FILE, file), 0;
   if (position <= 0) return s.Record(KDB_ERR_NOT_FOUND, file), 0;
-  EndSnapshot(s);
-  int e = s.store->Read(*f->def, position, &s.found.record);
+  int e = PrepareRead(s);
+  if (!e) e = s.store->Read(*f->def, position, &s.found.record);
   if (!e) {
     if (record) {
       size_t n = std::min(s.found.record.size(), size_t(f->def->fixedSize));
@@ -219,8 +240,7 @@ short SetCurrent(KDB_HANDLE h, short file, long position, void* record, short re
     f->recno = position;
     f->current = f->place = true;
   }
-  s.Record(short(e), file);
-  return e ? 0 : 1;
+  return Finish(s, e, file);
 }
 
 

@@ -21,6 +21,7 @@ short InitDatabase(const char* dir) {
   }
   lib.dir = d;
   lib.dbPath = path;
+  lib.changes.Open(path);
   lib.lockPath = d + "\\pellora.lck";
   lib.dict = Dictionary(std::move(files));
   return 1;
@@ -29,7 +30,9 @@ short InitDatabase(const char* dir) {
 const char* ReadyDirectory() { return Lib().dir.c_str(); }
 
 void ForgetDatabase() {
-  if (Lib().sessions.empty()) Lib().dir.clear();
+  if (!Lib().sessions.empty()) return;
+  Lib().dir.clear();
+  Lib().changes.Close();
 }
 
 KDB_SESSION StartSession(short mode) {
@@ -115,8 +118,7 @@ short CloseFile(KDB_HANDLE h) {
   if (!f) return 0;
   Session& s = *f->session;
   short number = short(f->def->number);
-  EndSnapshot(s);
-  CloseFileState(s, *f);
+  CloseFileState(s, *f); /* its sets go, the session's snapshot stays */
   s.files.erase(int(h & 0xFFFF));
   s.Record(0, number);
   return 1;
@@ -137,6 +139,7 @@ short LockCommand(KDB_SESSION number, short command) {
   }
   if (command == 0) ReleaseAll(*s);
   s->lockState = state;
+  if (Locking(state)) EndSnapshot(*s); /* locked reads are never a snapshot's */
   s->Record(0, 0);
   return 1;
 }

@@ -78,19 +78,6 @@ void ReleaseAll(Session& s) {
   for (auto& [n, f] : s.files) f->oneLock = 0;
 }
 
-/* Ends the session's read snapshot: every live set cursor is closed, so the next read sees
-** every committed write. */
-void EndSnapshot(Session& s) {
-  if (!s.snapshotStart) return;
-  for (auto& [n, set] : s.sets) set->cursor.reset();
-  s.snapshotStart = 0;
-}
-
-/* After a write: no session of this process may go on reading from an older snapshot. */
-void EndAllSnapshots() {
-  for (auto& [n, s] : Lib().sessions) EndSnapshot(*s);
-}
-
 /* Takes the lock of a record that a search or set operation reads, as the lock state says.
 ** `taken` tells whether the lock is new: the record may have changed before it was held. */
 int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken) {
@@ -115,8 +102,8 @@ int MakeCurrent(Session& s, FileState& f, Found& found, void* record) {
   if (int e = LockForRead(s, f, found.recno, &taken)) return e;
   if (taken) {
     /* Another session may have rewritten or deleted the record between the read and the lock:
-    ** what is returned under a lock is read while the lock is held, outside any snapshot. */
-    EndSnapshot(s);
+    ** what is returned under a lock is read while the lock is held (a locked read is never a
+    ** snapshot's, read_snapshot.h). */
     if (int e = s.store->Read(*f.def, found.recno, &found.record)) {
       Release(s, RecordLockOffset(f.def->number, found.recno));
       return e;
@@ -182,9 +169,33 @@ void AfterWrite(Session& s, FileState& f, int64_t recno, bool temporary) {
   }
 }
 
+std::unique_ptr<SetState> NewSet(Session& s) {
+  if (s.spareSets.empty()) return std::make_unique<SetState>();
+  std::unique_ptr<SetState> set = std::move(s.spareSets.back());
+  s.spareSets.pop_back();
+  return set;
+}
+
+void RetireSet(Session& s, std::unique_ptr<SetState> set) {
+  constexpr size_t kSpares = 8;
+  set->cursor.reset();
+  if (s.spareSets.size() >= kSpares) return;
+  try {
+    s.spareSets.push_back(std::move(set));
+  } catch (...) {
+    /* no room to keep it: it goes */
+  }
+}
+
 void CloseFileState(Session& s, FileState& f) {
-  for (auto it = s.sets.begin(); it != s.sets.end();)
-    it = it->second->file == &f ? s.sets.erase(it) : std::next(it);
+  for (auto it = s.sets.begin(); it != s.sets.end();) {
+    if (it->second->file != &f) {
+      ++it;
+      continue;
+    }
+    RetireSet(s, std::move(it->second));
+    it = s.sets.erase(it);
+  }
   for (auto it = s.locks.begin(); it != s.locks.end();) {
     if (it->second == f.handle) {
       s.lockFile.Unlock(it->first);

@@ -1,7 +1,7 @@
 /*
 ** engine_state.h - the record engine's state and the helpers its parts share: the library's
 ** sessions, their open files, sets and locks; finding them by handle; locking a record read;
-** making a record current; read snapshots. Private to PLRDB32.dll.
+** making a record current. Private to PLRDB32.dll.
 **
 ** Handles carry their session: a file handle or set is (session << 16 | number within the
 ** session), so a call on a stale handle can still report error 22 to its session.
@@ -16,19 +16,18 @@
 #include <string>
 #include <unordered_map>
 
+#include "change_counter.h"
 #include "dictionary.h"
 #include "engine.h"
 #include "key_image.h"
 #include "lock_file.h"
+#include "read_snapshot.h"
 #include "storage.h"
 
 namespace kdb {
 
 constexpr int kMaxRecord = 1 << 20; /* longest variable-length record accepted */
 constexpr int kMaxSessions = 1024;
-/* Longest time a set walk goes on in one read snapshot: writes of other processes become
-** visible to a walk within this many milliseconds (writes in this process at once). */
-constexpr DWORD kSnapshotMs = 50;
 
 struct Session;
 struct FileState;
@@ -37,10 +36,10 @@ struct SetState {
   FileState* file;
   const IndexDef* index;
   Bytes lo, hi;         /* key-image bounds of the members: lo <= key < hi */
-  Bytes anchorKey;      /* the current member's entry */
+  uint8_t anchorKey[kMaxKey]; /* the current member's entry: its key, KeyLength(*index) bytes */
   int64_t anchorRecno;
   bool ownChange = false; /* the anchor was rewritten or deleted through the set's own file */
-  std::unique_ptr<Cursor> cursor; /* a live walk from the anchor, in one read snapshot */
+  CursorHandle cursor;    /* a live walk from the anchor, in the session's snapshot */
   bool cursorForward = true;
 };
 
@@ -66,10 +65,11 @@ struct Session {
   std::unordered_map<uint64_t, long> locks; /* lock offset -> handle that took it */
   std::map<int, std::unique_ptr<FileState>> files;
   std::map<int, std::unique_ptr<SetState>> sets;
+  std::vector<std::unique_ptr<SetState>> spareSets; /* ended sets, kept for reuse */
   std::map<int, int> opens;                 /* data file -> opens of this session */
   int nextFile = 1, nextSet = 1;
   Found found;                               /* reused seek result */
-  DWORD snapshotStart = 0;                   /* when the live cursors' snapshot began, 0 none */
+  ReadSnapshot snapshot;                     /* what its unlocked reads share */
   Bytes scratch;                             /* reused record image */
 
   short Record(short error, short file) {
@@ -84,6 +84,7 @@ struct Library {
   std::string dbPath;    /* UTF-8 path of pellora.db */
   std::string lockPath;  /* ANSI path of pellora.lck */
   Dictionary dict;
+  ChangeCounter changes; /* the workstation's count of writes to the database */
   std::map<int, std::unique_ptr<Session>> sessions;
   int nextSession = 1;
 };
@@ -113,10 +114,6 @@ bool Locking(short state);
 /* Releases one lock of the session (when it holds it), or all of them. */
 void Release(Session& s, uint64_t offset);
 void ReleaseAll(Session& s);
-/* Ends the session's read snapshot: every live set cursor is closed, so the next read sees
-** every committed write. EndAllSnapshots does so for every session (after a write). */
-void EndSnapshot(Session& s);
-void EndAllSnapshots();
 /* Takes the lock of a record that a search or set operation reads, as the lock state says.
 ** `taken` tells whether the lock is new: the record may have changed before it was held. */
 int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken);
@@ -135,6 +132,9 @@ void NoteOwnChange(Session& s, FileState& f, int64_t recno);
 int GuardWrite(Session& s, FileState& f, int64_t recno, bool* temporary);
 /* After a rewrite or delete: what happens to the record's lock in each lock state. */
 void AfterWrite(Session& s, FileState& f, int64_t recno, bool temporary);
+/* A set object for a new set (a spare one when there is one), and an ended set given back. */
+std::unique_ptr<SetState> NewSet(Session& s);
+void RetireSet(Session& s, std::unique_ptr<SetState> set);
 /* Releases what an open file holds: its sets, its locks, its share of the open mark. */
 void CloseFileState(Session& s, FileState& f);
 /* A key image above every key of an index (kMaxKey + 1 bytes of 0xFF). */

@@ -5,6 +5,20 @@
 
 namespace kdb {
 
+/* Begins a write transaction. No session of this process goes on reading from a snapshot
+** taken before the write, so every one of them sees it at once. */
+static int BeginWrite(Session& s) {
+  EndAllSnapshots();
+  return s.store->Begin();
+}
+
+/* After a commit: the other processes' sessions are told through the change count (their
+** next read begins a new snapshot), then the store does its housekeeping. */
+static void Committed(Session& s) {
+  Lib().changes.Raise();
+  s.store->AfterCommit();
+}
+
 /* Copies the caller's record image (its stored length, ImageLength) into `image`; 4 when there
 ** is none or its text has no end. */
 static int TakeImage(const FileDef& def, const void* record, Bytes* image) {
@@ -27,8 +41,7 @@ short AddRecord(KDB_HANDLE h, void* record) {
   if (s.store->ReadOnly()) return s.Record(KDB_ERR_READ_ONLY, number), 0;
   int len = int(image.size());
   int64_t recno = 0;
-  EndSnapshot(s);
-  int e = s.store->Begin();
+  int e = BeginWrite(s);
   if (!e) e = s.store->Insert(def, image.data(), len, &recno);
   if (!e && def.recnoOffset >= 0) {
     PutInt32(image.data() + def.recnoOffset, recno);
@@ -46,7 +59,7 @@ short AddRecord(KDB_HANDLE h, void* record) {
   if (!e) e = s.store->Commit();
   else s.store->Rollback();
   if (!e) {
-    EndAllSnapshots();
+    Committed(s);
     if (def.recnoOffset >= 0) PutInt32(static_cast<uint8_t*>(record) + def.recnoOffset, recno);
     f->image.swap(image);
     f->recno = recno;
@@ -66,8 +79,7 @@ static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
   int64_t recno = f.recno;
   bool temporary;
   if (int e = GuardWrite(s, f, recno, &temporary)) return e;
-  EndSnapshot(s);
-  int e = s.store->Begin();
+  int e = BeginWrite(s);
   Bytes& old = s.scratch;
   if (!e) e = s.store->Read(def, recno, &old);
   if (!e && int(old.size()) < def.fixedSize) e = KDB_ERR_DAMAGED;
@@ -95,7 +107,7 @@ static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
     if (temporary) s.lockFile.Unlock(RecordLockOffset(def.number, recno));
     return e;
   }
-  EndAllSnapshots();
+  Committed(s);
   NoteOwnChange(s, f, recno);
   if (image) f.image.swap(*image);
   else f.current = false; /* the place stays, so NextRec/PrevRec go on from it */

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kApplicationId = 0x504C5244; /* marks a practice database */
 constexpr int kFormatVersion = 1;
-constexpr int kBusyMs = 3000;             /* longest wait for another writer */
 
 }  // namespace
 
@@ -50,7 +49,8 @@ int OpenConnection(const std::string& path, bool create, sqlite3** out) {
   *out = nullptr;
   DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
+  /* No mutex of SQLite's own: the engine's lock already lets one thread at a time use it. */
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
               (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);

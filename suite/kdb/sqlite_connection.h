@@ -11,6 +11,8 @@
 
 namespace kdb {
 
+constexpr int kBusyMs = 3000; /* longest wait for another writer */
+
 /* SQLite's result code as the library's error number (0 for OK, ROW and DONE). */
 int MapError(int rc);
 /* Runs SQL without results; the library's error number. */
@@ -21,7 +23,8 @@ int IntPragma(sqlite3* db, const char* sql, int* value);
 std::wstring Wide(const std::string& utf8);
 bool FileExists(const std::string& utf8);
 /* Opens a connection with the bounded busy wait; a database file marked read-only is opened
-** for reading only. `create` makes the file when it is missing. */
+** for reading only. `create` makes the file when it is missing. The connection has no mutex:
+** only one thread at a time may use it. */
 int OpenConnection(const std::string& path, bool create, sqlite3** out);
 /* Checks the marks of a practice database: 0 ours, 90 foreign, 91 newer. */
 int CheckMarks(sqlite3* db);

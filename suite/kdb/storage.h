@@ -33,19 +33,28 @@ enum class SeekKind {
 /* Where a seek landed. Buffers are reused from call to call. */
 struct Found {
   int64_t recno = 0;
-  Bytes key;
   Bytes record;
 };
 
-/* A walk through an index inside one read snapshot: the entries come one by one from a single
-** statement, and the snapshot (what the walk sees of other sessions' writes) lasts until the
-** cursor is destroyed. */
+/* A walk through an index: the entries come one by one from a single statement. Inside a read
+** transaction it sees that transaction's snapshot; outside one, the snapshot of its first
+** step, until it is released. A store keeps released cursors for reuse. */
 class Cursor {
  public:
-  virtual ~Cursor() = default;
-  /* The next entry: 0, 101 past the end; 160 when a checked cursor's anchor is gone. */
+  /* The next entry's record number and record (the entry's key is the record's): 0, 101 past
+  ** the end; 160 when a checked cursor's anchor is gone. */
   virtual int Next(Found* out) = 0;
+  /* Ends the walk and gives the cursor back to its store, which must still exist. */
+  virtual void Release() = 0;
+
+ protected:
+  ~Cursor() = default;
 };
+
+struct ReleaseCursor {
+  void operator()(Cursor* c) const { c->Release(); }
+};
+using CursorHandle = std::unique_ptr<Cursor, ReleaseCursor>;
 
 /* A sink for the lines of a check report. */
 using ReportLine = void (*)(void* context, const char* line);
@@ -58,7 +67,11 @@ class Store {
   virtual int Begin() = 0;
   virtual int Commit() = 0;
   virtual void Rollback() = 0;
-  /* A read transaction: every read until EndRead sees one snapshot (for long scans). */
+  /* Housekeeping after a commit, once the other processes were told of it (the engine's
+  ** change count): the SQLite store keeps its write-ahead log bounded here. */
+  virtual void AfterCommit() = 0;
+  /* A read transaction: every read until EndRead sees one snapshot of the database, taken at
+  ** the first read. No write transaction may begin while one is open. */
   virtual int BeginRead() = 0;
   virtual void EndRead() = 0;
   /* Whether the database can only be read (opened read-only). */
@@ -81,10 +94,10 @@ class Store {
                    int aLength, int64_t recno, const uint8_t* b, int bLength, Found* out) = 0;
 
   /* A cursor over the entries that Seek with the same arguments would find first, then on in
-  ** the same direction. The arguments are copied. */
+  ** the same direction. The arguments are copied (each at most kMaxKey + 1 bytes). */
   virtual int OpenCursor(const FileDef& file, const IndexDef& index, SeekKind kind,
                          const uint8_t* a, int aLength, int64_t recno, const uint8_t* b,
-                         int bLength, std::unique_ptr<Cursor>* out) = 0;
+                         int bLength, CursorHandle* out) = 0;
 
   /* Counts for the check. */
   virtual int CountRecords(const FileDef& file, int64_t* count) = 0;

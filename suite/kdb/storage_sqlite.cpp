@@ -6,6 +6,13 @@
 ** INTEGER, PRIMARY KEY (key, recno)) WITHOUT ROWID per index, ordered by key image and then
 ** record number (insertion order for equal keys). WAL journal, synchronous FULL, a bounded busy
 ** wait. Statements are prepared once per connection and reused; cursors keep a pool of their own.
+**
+** The write-ahead log: after a commit that leaves it at kPassiveFrames pages or more, the store
+** copies back what no reader still needs (SQLite's own automatic checkpoint, moved here). Readers
+** whose snapshots overlap every commit keep such a checkpoint from ever completing, and the log
+** would then grow without end; so once it reaches kRestartFrames the writer waits, a bounded
+** time, for the readers to let go of their older snapshots (theirs last at most 50 ms), copies
+** everything back and has the log start again from its beginning.
 */
 #include <windows.h>
 
@@ -13,6 +20,7 @@
 #include <unordered_map>
 
 #include "kdb.h"
+#include "key_image.h"
 #include "sqlite_connection.h"
 #include "storage.h"
 
@@ -29,6 +37,10 @@ enum Op : uint32_t {
 /* Cursor statements: the seek statements without their LIMIT, kCursor + SeekKind. */
 constexpr uint32_t kCursor = 32;
 
+constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
+constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
+constexpr int kRestartWaitMs = 250;   /* the longest it waits */
+
 std::string Sql(Op op, int file, int index);
 
 std::string CursorSql(uint32_t op, int file, int index) {
@@ -39,8 +51,9 @@ std::string CursorSql(uint32_t op, int file, int index) {
 std::string Sql(Op op, int file, int index) {
   std::string d = "d" + std::to_string(file), x = "x" + std::to_string(index);
   /* LEFT JOIN keeps the index as the outer loop (its order is the walk's) and gives NULL for an
-  ** entry whose record is missing, which the caller reports as damage. */
-  std::string pick = "SELECT e.key, e.recno, r.rec FROM " + x + " AS e LEFT JOIN " + d +
+  ** entry whose record is missing, which the caller reports as damage. The entry's key is not
+  ** selected: it is the record's, and each selected column costs every row. */
+  std::string pick = "SELECT e.recno, r.rec FROM " + x + " AS e LEFT JOIN " + d +
                      " AS r ON r.recno = e.recno WHERE ";
   std::string asc = " ORDER BY e.key, e.recno LIMIT 1";
   std::string desc = " ORDER BY e.key DESC, e.recno DESC LIMIT 1";
@@ -68,15 +81,11 @@ std::string Sql(Op op, int file, int index) {
   return "";
 }
 
-/* Resets a statement when it goes out of scope, so no read transaction stays open. */
+/* Resets a statement when it goes out of scope, so no read transaction stays open. Every
+** use binds all of a statement's parameters first, so bindings need no clearing. */
 struct Reset {
   sqlite3_stmt* st;
-  ~Reset() {
-    if (st) {
-      sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
-    }
-  }
+  ~Reset() { sqlite3_reset(st); }
 };
 
 void BindBlob(sqlite3_stmt* st, int n, const uint8_t* p, int length) {
@@ -90,48 +99,77 @@ void CopyColumn(sqlite3_stmt* st, int column, Bytes* out) {
   out->assign(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + (p ? n : 0));
 }
 
+/* The entry of a seek or cursor row (record number, record) into `out`; false when the entry
+** has no record (NULL from the join: damage). A stored record is never empty. */
+bool CopyEntry(sqlite3_stmt* st, Found* out) {
+  const void* p = sqlite3_column_blob(st, 1);
+  if (!p) return false;
+  const uint8_t* b = static_cast<const uint8_t*>(p);
+  out->record.assign(b, b + sqlite3_column_bytes(st, 1));
+  out->recno = sqlite3_column_int64(st, 0);
+  return true;
+}
+
 class SqliteStore;
 
+/* A cursor and its statement, kept by the store for reuse once released. */
 class SqliteCursor final : public Cursor {
  public:
-  SqliteCursor(SqliteStore* store, uint64_t key, sqlite3_stmt* st, const IndexDef* index,
-               bool checked, const uint8_t* anchor, int length, int64_t recno)
-      : store_(store), key_(key), st_(st), index_(index), checked_(checked),
-        anchor_(anchor, anchor + length), recno_(recno) {}
-  ~SqliteCursor() override;
+  SqliteCursor(SqliteStore* store, uint64_t op, sqlite3_stmt* st)
+      : store_(store), op_(op), st_(st) {}
+  ~SqliteCursor() { sqlite3_finalize(st_); }
+  /* Binds the walk's bounds (kept in the cursor) and starts it afresh. */
+  void Start(const IndexDef& index, bool checked, const uint8_t* a, int aLength, int64_t recno,
+             const uint8_t* b, int bLength);
   int Next(Found* out) override;
+  void Release() override;
+  uint64_t Op() const { return op_; }
 
  private:
   SqliteStore* store_;
-  uint64_t key_;
+  uint64_t op_;
   sqlite3_stmt* st_;
-  const IndexDef* index_;
-  bool checked_;
-  Bytes anchor_;
-  int64_t recno_;
-  bool first_ = true, done_ = false;
+  const IndexDef* index_ = nullptr;
+  bool checked_ = false, first_ = true, done_ = false;
+  uint8_t a_[kMaxKey + 1], b_[kMaxKey + 1]; /* a_ also the anchor entry's key */
+  int64_t recno_ = 0;
 };
 
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(sqlite3* db) : db_(db) {}
+  explicit SqliteStore(sqlite3* db) : db_(db) { sqlite3_wal_hook(db_, &LogGrew, this); }
   ~SqliteStore() override {
+    for (sqlite3_stmt* st : control_) sqlite3_finalize(st);
     for (auto& [k, st] : cache_) sqlite3_finalize(st);
     for (auto& [k, list] : idle_)
-      for (sqlite3_stmt* st : list) sqlite3_finalize(st);
+      for (SqliteCursor* c : list) delete c;
     sqlite3_close(db_);
   }
 
-  int Begin() override { return Exec(db_, "BEGIN IMMEDIATE"); }
+  int Begin() override { return Control(kBeginWrite); }
   int Commit() override {
-    int rc = Exec(db_, "COMMIT");
+    int rc = Control(kCommit);
     if (rc) Rollback();
     return rc;
   }
   void Rollback() override {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) Control(kRollback);
   }
-  int BeginRead() override { return Exec(db_, "BEGIN DEFERRED"); }
+  void AfterCommit() override {
+    int frames = logFrames_;
+    logFrames_ = 0;
+    if (frames < kPassiveFrames) {
+      restartAt_ = kRestartFrames; /* the log started again */
+      return;
+    }
+    if (frames < restartAt_) {
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      return;
+    }
+    /* A reader that did not let go in time: try again once the log grew by another step. */
+    restartAt_ = RestartLog() ? kRestartFrames : frames + kPassiveFrames;
+  }
+  int BeginRead() override { return Control(kBeginRead); }
   void EndRead() override { Rollback(); }
   bool ReadOnly() override { return sqlite3_db_readonly(db_, "main") == 1; }
 
@@ -156,7 +194,6 @@ class SqliteStore final : public Store {
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
       out->recno = sqlite3_column_int64(st, 0);
-      out->key.clear();
       CopyColumn(st, 1, &out->record);
       return 0;
     }
@@ -218,13 +255,7 @@ class SqliteStore final : public Store {
     sqlite3_bind_int64(st, 2, recno);
     BindBlob(st, 3, b, bLength);
     int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-      if (sqlite3_column_type(st, 2) != SQLITE_BLOB) return KDB_ERR_DAMAGED; /* entry, no record */
-      CopyColumn(st, 0, &out->key);
-      out->recno = sqlite3_column_int64(st, 1);
-      CopyColumn(st, 2, &out->record);
-      return 0;
-    }
+    if (rc == SQLITE_ROW) return CopyEntry(st, out) ? 0 : KDB_ERR_DAMAGED;
     if (rc != SQLITE_DONE) return MapError(rc);
     if (kind == SeekKind::AfterChecked || kind == SeekKind::BeforeChecked) {
       bool has = false;
@@ -236,32 +267,34 @@ class SqliteStore final : public Store {
 
   int OpenCursor(const FileDef& f, const IndexDef& x, SeekKind kind, const uint8_t* a,
                  int aLength, int64_t recno, const uint8_t* b, int bLength,
-                 std::unique_ptr<Cursor>* out) override {
+                 CursorHandle* out) override {
     uint32_t op = kCursor + uint32_t(kind);
     uint64_t k = (uint64_t(op) << 32) | (uint64_t(f.number & 0xFFFF) << 16) | uint64_t(x.number & 0xFFFF);
-    sqlite3_stmt* st = nullptr;
+    SqliteCursor* c = nullptr;
     auto& idle = idle_[k];
     if (!idle.empty()) {
-      st = idle.back();
+      c = idle.back();
       idle.pop_back();
     } else {
       std::string sql = CursorSql(op, f.number, x.number);
+      sqlite3_stmt* st = nullptr;
       int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
       if (rc != SQLITE_OK) return MapError(rc);
+      c = new SqliteCursor(this, k, st);
     }
-    static const uint8_t empty = 0;
-    sqlite3_bind_blob(st, 1, aLength ? a : &empty, aLength, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(st, 2, recno);
-    sqlite3_bind_blob(st, 3, bLength ? b : &empty, bLength, SQLITE_TRANSIENT);
     bool checked = kind == SeekKind::AfterChecked || kind == SeekKind::BeforeChecked;
-    out->reset(new SqliteCursor(this, k, st, &x, checked, a, aLength, recno));
+    c->Start(x, checked, a, aLength, recno, b, bLength);
+    out->reset(c);
     return 0;
   }
 
-  void ReturnCursor(uint64_t key, sqlite3_stmt* st) {
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    idle_[key].push_back(st);
+  void Park(SqliteCursor* c) {
+    auto& idle = idle_[c->Op()];
+    try {
+      idle.push_back(c);
+    } catch (...) {
+      delete c; /* no room to keep it */
+    }
   }
 
   int CountRecords(const FileDef& f, int64_t* count) override {
@@ -287,6 +320,52 @@ class SqliteStore final : public Store {
   }
 
  private:
+  enum ControlOp { kBeginWrite, kBeginRead, kCommit, kRollback, kControlOps };
+
+  /* Runs a transaction statement, prepared once. */
+  int Control(ControlOp op) {
+    static const char* const sql[kControlOps] = {"BEGIN IMMEDIATE", "BEGIN DEFERRED", "COMMIT",
+                                                 "ROLLBACK"};
+    sqlite3_stmt*& st = control_[op];
+    if (!st) {
+      int rc = sqlite3_prepare_v3(db_, sql[op], -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+      if (rc != SQLITE_OK) return MapError(rc);
+    }
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return MapError(rc);
+  }
+
+  /* Copies the whole log back into the database and has the next writer start the log again,
+  ** waiting at most kRestartWaitMs for the readers. First everything is copied without
+  ** holding anyone up, again and again while readers still read older snapshots (each new
+  ** read of theirs takes the newest); then SQLite's restart waits for the readers still in
+  ** the log to leave it (their next snapshot reads the database alone). SQLite's restart by
+  ** itself would wait on one reader's old place and miss that reader moving on. */
+  bool RestartLog() {
+    DWORD started = GetTickCount();
+    for (;;) {
+      int log = 0, copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+      if (rc == SQLITE_OK && copied >= log) break;
+      if (rc != SQLITE_OK && rc != SQLITE_BUSY) return false;
+      if (GetTickCount() - started >= DWORD(kRestartWaitMs)) return false;
+      Sleep(1);
+    }
+    DWORD spent = GetTickCount() - started;
+    if (spent >= DWORD(kRestartWaitMs)) return false;
+    sqlite3_busy_timeout(db_, kRestartWaitMs - int(spent));
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyMs);
+    return rc == SQLITE_OK;
+  }
+
+  /* SQLite's report of the log's size after each commit of this connection. */
+  static int LogGrew(void* store, sqlite3*, const char*, int frames) {
+    static_cast<SqliteStore*>(store)->logFrames_ = frames;
+    return SQLITE_OK;
+  }
+
   int Get(Op op, int file, int index, sqlite3_stmt** st) {
     uint64_t k = (uint64_t(op) << 32) | (uint64_t(file & 0xFFFF) << 16) | uint64_t(index & 0xFFFF);
     auto it = cache_.find(k);
@@ -324,35 +403,48 @@ class SqliteStore final : public Store {
   }
 
   sqlite3* db_;
+  sqlite3_stmt* control_[kControlOps] = {};
+  int logFrames_ = 0;                 /* the log's size after the last commit, in pages */
+  int restartAt_ = kRestartFrames;
   std::unordered_map<uint64_t, sqlite3_stmt*> cache_;
-  std::unordered_map<uint64_t, std::vector<sqlite3_stmt*>> idle_; /* cursor statements */
+  std::unordered_map<uint64_t, std::vector<SqliteCursor*>> idle_; /* released cursors */
 };
 
-SqliteCursor::~SqliteCursor() { store_->ReturnCursor(key_, st_); }
+void SqliteCursor::Start(const IndexDef& index, bool checked, const uint8_t* a, int aLength,
+                         int64_t recno, const uint8_t* b, int bLength) {
+  index_ = &index;
+  checked_ = checked;
+  first_ = true;
+  done_ = false;
+  std::memcpy(a_, a, size_t(aLength));
+  std::memcpy(b_, b, size_t(bLength));
+  recno_ = recno;
+  sqlite3_bind_blob(st_, 1, a_, aLength, SQLITE_STATIC);
+  sqlite3_bind_int64(st_, 2, recno);
+  sqlite3_bind_blob(st_, 3, b_, bLength, SQLITE_STATIC);
+}
+
+void SqliteCursor::Release() {
+  sqlite3_reset(st_);
+  store_->Park(this);
+}
 
 int SqliteCursor::Next(Found* out) {
   if (done_) return KDB_ERR_NOT_FOUND; /* a finished statement would start over if stepped */
   int rc = sqlite3_step(st_);
   bool first = first_;
   first_ = false;
-  if (rc == SQLITE_ROW) {
-    if (sqlite3_column_type(st_, 2) != SQLITE_BLOB) return KDB_ERR_DAMAGED;
-    CopyColumn(st_, 0, &out->key);
-    out->recno = sqlite3_column_int64(st_, 1);
-    CopyColumn(st_, 2, &out->record);
-    return 0;
-  }
+  if (rc == SQLITE_ROW) return CopyEntry(st_, out) ? 0 : KDB_ERR_DAMAGED;
   done_ = true;
   if (rc != SQLITE_DONE) return MapError(rc);
   sqlite3_reset(st_);
   if (first && checked_) {
     bool has = false;
-    if (int e = store_->HasEntry(*index_, anchor_.data(), recno_, &has)) return e;
+    if (int e = store_->HasEntry(*index_, a_, recno_, &has)) return e;
     if (!has) return KDB_ERR_RESTART_SET;
   }
   return KDB_ERR_NOT_FOUND;
 }
-
 
 }  // namespace
 

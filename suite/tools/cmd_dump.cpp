@@ -2,6 +2,7 @@
 ** cmd_dump.cpp - "pelloradb dump DIR FILE [--index N]": every record of a data file as a
 ** readable line, in record-number order, or in the order of index N of that file.
 */
+#include "dump_clinical.h"
 #include "record_line.h"
 #include "tool_command.h"
 #include "tool_session.h"
@@ -73,7 +74,8 @@ int RunDump(int argc, char** argv) {
     } else if (file.file.variable) {
       shown = length;
     }
-    std::printf("%s\n", RecordLine(file, KDB_GetFilePos(handle), record, shown).c_str());
+    std::printf("%s%s\n", RecordLine(file, KDB_GetFilePos(handle), record, shown).c_str(),
+                ClinicalDetail(number, record, shown).c_str());
     ++count;
   }
   const short error = db.LastError();

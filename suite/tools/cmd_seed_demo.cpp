@@ -2,14 +2,20 @@
 ** cmd_seed_demo.cpp - "pelloradb seed-demo DIR": a small, believable demo practice in an empty
 ** practice database. Dates are relative to today, so that patient 1001 (Elena Vasquez) always
 ** has a full record as of the day it is seeded: procedure history with condition findings,
-** a periodontal exam ten days ago, three exams with their index records and exam notes, and
+** a periodontal exam ten days ago, exams with their index records and exam notes (and, from
+** demo_exams.cpp, one without an index record and one still provisional), and
 ** clinical notes over the last fourteen months.
 **
 ** The demo user "demo" is added only with a password the caller gives on standard input (the
 ** first line of a pipe, or typed twice on a console); without one no user is added and the
 ** tool says how to add one. There is no built-in password.
 */
+#include "demo_exams.h"
 #include "demo_codes.h"
+#include "demo_patient_search.h"
+#include "demo_resources.h"
+#include "demo_services.h"
+#include "demo_ledger.h"
 #include "records/note_record.h"
 #include "records/patient_record.h"
 #include "records/resource_record.h"
@@ -28,21 +34,6 @@ namespace {
 using suite_calendar::DayNumber;
 namespace res = resource_record;
 namespace pat = patient_record;
-
-const ResourceSeed kResources[] = {
-    {res::kProvider, "DDS1", "Marsh", "Helen", "A", "DDS", 0, 0},
-    {res::kProvider, "DDS2", "Castillo", "Omar", "", "DMD", 0, 0},
-    {res::kProvider, "HYG1", "Nandakumar", "Priya", "S", "RDH", 1, 0},
-    {res::kProvider, "DDS9", "Fenn", "Walter", "J", "DDS", 0, 1},
-    {res::kStaff, "FD01", "Ruiz", "Jenna", "M", "Front desk", 0, 0},
-    {res::kStaff, "AS01", "Lee", "Marcus", "", "Dental assistant", 0, 0},
-    {res::kStaff, "OM01", "Kowalski", "Dana", "R", "Office manager", 0, 0},
-    {res::kStaff, "FD02", "Abbott", "Carl", "", "Front desk", 0, 1},
-    {res::kOperatory, "OP1", "", "", "", "Operatory 1 - Hygiene", 0, 0},
-    {res::kOperatory, "OP2", "", "", "", "Operatory 2 - Restorative", 0, 0},
-    {res::kOperatory, "OP3", "", "", "", "Operatory 3 - Restorative", 0, 0},
-    {res::kOperatory, "SURG", "", "", "", "Surgery suite", 0, 0},
-};
 
 const AddressSeed kAddresses[] = {
     {501, "14 Larkspur Lane", "Millbrook", "OR", "97045", "5035550181"},
@@ -239,8 +230,7 @@ bool SeedOthers(Seeder& seed, int32_t t) {
 }
 
 bool SeedPractice(Seeder& seed, int32_t today) {
-  for (const ResourceSeed& r : kResources)
-    if (!seed.Resource(r)) return false;
+  if (!SeedDemoResources(seed)) return false;
   int codes = 0;
   const DemoCode* table = DemoCodes(&codes);
   for (int i = 0; i < codes; ++i)
@@ -260,6 +250,7 @@ bool SeedPractice(Seeder& seed, int32_t today) {
     if (!seed.MonthEnd(int(closed.year), closed.month, DayNumber(int(next.year), next.month, 2)))
       return false;
   }
+  if (!SeedExamDemo(seed, today)) return false;
   return SeedPatients(seed, today) && SeedElena(seed, today) && SeedOthers(seed, today);
 }
 
@@ -311,6 +302,9 @@ int RunSeedDemo(int argc, char** argv) {
   if (const int rc = AddDemoUser(argv[1], &demoUser)) return rc;
   const int32_t today = suite_calendar::TodayDayNumber();
   if (!SeedPractice(seed, today)) return kToolExitFailure;
+  if (!SeedServicesDemo(db, seed, today)) return kToolExitFailure;
+  if (!SeedLedgerDemo(seed, today)) return kToolExitFailure;
+  if (!SeedPatientSearchDemo(seed, argv[1])) return kToolExitFailure;
   std::printf("seeded the demo practice: %ld records; patient 1001 is complete as of day %ld\n",
               seed.Added(), static_cast<long>(today));
   if (demoUser)

@@ -39,16 +39,16 @@ constexpr int kFirst = sizeof kFirstNames / sizeof kFirstNames[0];
 const int32_t kVisitCodes[] = {kCodePeriodicEval, kCodeAdultProphy, kCodeBitewings,
                                kCodeResin1,       kCodeCaries,      kCodeFluoride};
 
-bool ParseCount(const char* text, long* value) {
+bool ParseCount(const char* text, long* value, long minimum = 1) {
   char* end = nullptr;
   *value = std::strtol(text, &end, 10);
-  return end != text && *end == 0 && *value > 0 && *value <= 10000000;
+  return end != text && *end == 0 && *value >= minimum && *value <= 10000000;
 }
 
 int RunSeedLarge(int argc, char** argv);
 const ToolCommand kSeedLarge = {"seed-large", "DIR --patients N [--history K]",
                                 "adds N synthetic patients with K history entries each "
-                                "(default 10) and a note each, for benchmarks",
+                                "(default 10, 0 for none) and a note each, for benchmarks",
                                 RunSeedLarge};
 ToolCommandRegistrar registrar(kSeedLarge);
 
@@ -81,14 +81,22 @@ bool SeedPatient(Seeder& seed, int32_t id, int32_t guarantor, int serial, long h
     if (!seed.Address({address, street.c_str(), "Millbrook", "OR", "97045", phone.c_str()}))
       return false;
   }
-  const PatientSeed patient = {id, guarantor, guarantor, address, last, first,
-                               serial % 3 ? "" : "Q", first, chart.c_str(), identity.c_str(),
-                               serial % 2 ? "DDS1" : "DDS2",
-                               suite_calendar::DayNumber(1950 + serial % 60, 1 + serial % 12,
-                                                         1 + serial % 28),
-                               static_cast<uint8_t>(isGuarantor ? patient_record::kSingle
-                                                                : patient_record::kChild),
-                               patient_record::kPatient, 0};
+  // Every fourth goes by a short form of the first name; some are marked, non-patients,
+  // inactive or archived.
+  const std::string preferred = std::string(first).substr(0, serial % 4 ? 20 : 3 + serial % 3);
+  const uint8_t status = serial % 31 == 5    ? patient_record::kArchived
+                         : serial % 47 == 11 ? patient_record::kInactive
+                         : serial % 53 == 7  ? patient_record::kNonPatient
+                                             : patient_record::kPatient;
+  PatientSeed patient = {id, guarantor, guarantor, address, last, first,
+                         serial % 3 ? "" : "Q", preferred.c_str(), chart.c_str(), identity.c_str(),
+                         serial % 2 ? "DDS1" : "DDS2",
+                         suite_calendar::DayNumber(1950 + serial % 60, 1 + serial % 12,
+                                                   1 + serial % 28),
+                         static_cast<uint8_t>(isGuarantor ? patient_record::kSingle
+                                                          : patient_record::kChild),
+                         status, 0};
+  patient.mark = serial % 41 == 3;
   if (!seed.Patient(patient)) return false;
   for (long h = 0; h < history; ++h) {
     const int32_t code = kVisitCodes[h % (sizeof kVisitCodes / sizeof kVisitCodes[0])];
@@ -110,7 +118,7 @@ int RunSeedLarge(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (!std::strcmp(argv[i], "--patients") && hasValue && ParseCount(argv[i + 1], &patients))
       continue;
-    if (!std::strcmp(argv[i], "--history") && hasValue && ParseCount(argv[i + 1], &history))
+    if (!std::strcmp(argv[i], "--history") && hasValue && ParseCount(argv[i + 1], &history, 0))
       continue;
     return ToolUsage(kSeedLarge, (std::string("bad or incomplete option ") + argv[i]).c_str());
   }

@@ -109,6 +109,7 @@ bool Seeder::Patient(const PatientSeed& s) {
   PutText(rec, r::kIdentity, s.identity);
   PutPadded(rec, r::kProvider, s.provider);
   PutU8(rec, r::kGuarantorFlag, s.guarantorId == s.id ? 1 : 0);
+  PutU8(rec, r::kMark, s.mark);
   PutU8(rec, r::kFamilyCode, s.relation == r::kChild ? 1 : 0);
   PutU8(rec, r::kStatus, s.status);
   PutU8(rec, r::kRelation, s.relation);
@@ -119,16 +120,24 @@ bool Seeder::Patient(const PatientSeed& s) {
   return Add(r::kFile, rec, "a patient");
 }
 
-bool Seeder::History(const HistorySeed& s) {
+bool Seeder::NextTransaction(int32_t* number) {
   namespace r = history_record;
   if (!nextTransaction_) {
     int32_t highest = 0;
     if (!HighestKey(r::kFile, r::kIndexTransaction, r::kTransaction, &highest)) return false;
     nextTransaction_ = highest + 1;
   }
+  *number = nextTransaction_++;
+  return true;
+}
+
+bool Seeder::History(const HistorySeed& s) {
+  namespace r = history_record;
+  int32_t transaction = 0;
+  if (!NextTransaction(&transaction)) return false;
   uint8_t rec[r::kSize] = {};
   PutI32(rec, r::kPatient, s.patient);
-  PutI32(rec, r::kTransaction, nextTransaction_);
+  PutI32(rec, r::kTransaction, transaction);
   PutI32(rec, r::kAccount, s.account);
   PutU8(rec, r::kKind, s.kind);
   PutI32(rec, r::kDate, s.date);
@@ -139,9 +148,7 @@ bool Seeder::History(const HistorySeed& s) {
   for (int i = 0; s.surfaces && s.surfaces[i] && i < r::kSurfaces.width; ++i)
     rec[r::kSurfaces.offset + i] = s.surfaces[i] == '1' ? 1 : 0;
   PutI32(rec, r::kEndDate, s.endDate);
-  if (!Add(r::kFile, rec, "a procedure history entry")) return false;
-  ++nextTransaction_;
-  return true;
+  return Add(r::kFile, rec, "a procedure history entry");
 }
 
 bool Seeder::Note(uint8_t type, int32_t patient, int32_t date, const char* text) {

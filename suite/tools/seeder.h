@@ -28,6 +28,7 @@ struct PatientSeed {
   int32_t birthDate;
   uint8_t relation, status;
   uint64_t definitionFlags; /* bit n marks definition n + 1 of type 2 */
+  uint8_t mark = 0;         /* a marked patient */
 };
 
 struct HistorySeed {
@@ -76,6 +77,11 @@ class Seeder {
   /* The highest key of `index`, an index on the single 32-bit field `keyField` of `file`
   ** (0 when the file is empty); false after a reported failure. */
   bool HighestKey(short file, short index, RecordField keyField, int32_t* highest);
+  /* Adds a record image that a demo file built itself; numbers the library gives are written
+  ** into the image. */
+  bool Record(short file, void* record, const char* what) { return Add(file, record, what); }
+  /* Hands out the next transaction number of the procedure history (the one History uses). */
+  bool NextTransaction(int32_t* number);
 
  private:
   KDB_HANDLE File(short file);

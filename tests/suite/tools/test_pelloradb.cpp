@@ -24,6 +24,9 @@
 
 namespace {
 
+/* The demo practice's patients: twelve with clinical histories, 28 more for the patient search. */
+constexpr size_t kDemoPatients = 12 + 28;
+
 class Pelloradb : public DataDirTest {
  protected:
   ToolRun Tool(const std::string& arguments) { return RunTool(DataDir(), arguments); }
@@ -97,11 +100,11 @@ TEST_F(Pelloradb, CreateNeverOverwritesADatabase) {
   EXPECT_EQ(1, again.exitCode) << "the folder given cannot take a new database";
   EXPECT_NE(std::string::npos, again.output.find("there is a practice database")) << again.output;
   EXPECT_NE(std::string::npos, again.output.find("left unchanged")) << again.output;
-  EXPECT_EQ(12u, DumpLines("18").size());
+  EXPECT_EQ(kDemoPatients, DumpLines("18").size());
   const ToolRun reseed = Tool("seed-demo " + Dir());
   EXPECT_EQ(4, reseed.exitCode);
   EXPECT_NE(std::string::npos, reseed.output.find("already holds patients")) << reseed.output;
-  EXPECT_EQ(12u, DumpLines("18").size());
+  EXPECT_EQ(kDemoPatients, DumpLines("18").size());
   EXPECT_EQ(0, Tool("check " + Dir()).exitCode);
 }
 
@@ -159,7 +162,9 @@ TEST_F(Pelloradb, CheckPassesAGoodDatabaseAndFindsDamage) {
     EXPECT_NE(std::string::npos, bad.output.find(c.says)) << bad.output;
     // What to do comes first; the library's own lines, if any, after it as details.
     const size_t details = bad.output.find("details for support");
-    if (details != std::string::npos) EXPECT_LT(bad.output.find(c.says), details) << bad.output;
+    if (details != std::string::npos) {
+      EXPECT_LT(bad.output.find(c.says), details) << bad.output;
+    }
   }
 }
 
@@ -231,16 +236,16 @@ std::string Upper(std::string s) {
 TEST_F(Pelloradb, DumpShowsRecordsInRecordAndIndexOrder) {
   CreateDemo();
   const auto byName = DumpLines("18 --index 20");
-  ASSERT_EQ(12u, byName.size());
+  ASSERT_EQ(kDemoPatients, byName.size());
   std::vector<std::string> names;
   for (const std::string& line : byName) names.push_back(Upper(QuotedAfter(line, "[20]")));
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << byName.front();
-  EXPECT_EQ("BELLO", names.front());
-  EXPECT_EQ("VASQUEZ", names.back());
+  EXPECT_EQ("ABERNATHY", names.front());
+  EXPECT_EQ("ZIMMERMAN", names.back());
 
   // Record order is the order the demo added them: patient 1001 first.
   const auto byRecord = DumpLines("18");
-  ASSERT_EQ(12u, byRecord.size());
+  ASSERT_EQ(kDemoPatients, byRecord.size());
   EXPECT_NE(std::string::npos, byRecord.front().find("[19] 1001 ")) << byRecord.front();
 
   // Notes are variable-length: the whole text is shown, not only the fixed part.
@@ -297,12 +302,20 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
     EXPECT_TRUE(KDB_FindRec(addresses, 50, &address, other.data())) << "address of " << id;
     KDB_FindRec(patients, patient_record::kIndexId, &id, other.data());  // back to the walk
   });
-  EXPECT_EQ(12, patientCount);
-  // Every history entry refers to a code and is not dated in the future.
+  EXPECT_EQ(static_cast<int>(kDemoPatients), patientCount);
+  // Every history entry refers to a code and is not dated in the future, but for the ledger's:
+  // its transactions ('Z', 'f') carry no procedure code, and the record that keeps the suite's
+  // recorded date ('_') is dated 1 January 2100.
   Walk(history, history_record::kIndexPatient, [&](const uint8_t* h) {
+    const uint8_t kind = GetU8(h, history_record::kKind);
     const int32_t code = GetI32(h, history_record::kCodeId);
-    EXPECT_TRUE(KDB_FindRec(codes, procedure_code_record::kIndexId, &code, other.data())) << code;
-    EXPECT_LE(GetI32(h, history_record::kDate), today);
+    if (kind != 'Z' && kind != 'f' && kind != '_') {
+      EXPECT_TRUE(KDB_FindRec(codes, procedure_code_record::kIndexId, &code, other.data()))
+          << code;
+    }
+    if (kind != '_') {
+      EXPECT_LE(GetI32(h, history_record::kDate), today);
+    }
   });
   // Exams and exam index records pair up one to one.
   std::set<std::pair<int32_t, int32_t>> examKeys, indexKeys;
@@ -312,7 +325,13 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
   Walk(examIndex, exam_index_record::kIndex, [&](const uint8_t* e) {
     indexKeys.insert({GetI32(e, exam_index_record::kPatient), GetI32(e, exam_index_record::kDate)});
   });
-  EXPECT_EQ(examKeys, indexKeys);
+  // Every index record has its exam; of patient 1001's exams the new-patient exam has no index
+  // record (the exam list shows "(no index)") and today's is still provisional.
+  std::set<std::pair<int32_t, int32_t>> unindexed;
+  for (const auto& k : examKeys)
+    if (!indexKeys.count(k)) unindexed.insert(k);
+  for (const auto& k : indexKeys) EXPECT_TRUE(examKeys.count(k)) << k.first << " " << k.second;
+  EXPECT_EQ(unindexed, (std::set<std::pair<int32_t, int32_t>>{{1001, today - 735}, {1001, today}}));
   EXPECT_GE(examKeys.size(), 3u);
 
   // Patient 1001 as of today: a periodontal exam within the last 31 days, a recent exam,
@@ -348,6 +367,43 @@ TEST_F(Pelloradb, DemoPracticeIsConsistentAndCurrent) {
   EXPECT_EQ(lastMonth, GetI16(record.data(), month_end_record::kYear) * 12 +
                            GetI16(record.data(), month_end_record::kMonth));
   KDB_EndSession(session);
+}
+
+/* The calendar date of a day number as the dump writes it. */
+std::string DumpDate(int32_t day) {
+  int y, m, d;
+  suite_calendar::SplitDayNumber(day, &y, &m, &d);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
+  return text;
+}
+
+TEST_F(Pelloradb, DumpShowsNotesAndExamsReadably) {
+  CreateDemo();
+  const int32_t t = suite_calendar::TodayDayNumber();
+  const auto has = [](const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& line : lines)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  };
+  const auto exams = DumpLines("113 --index 114");
+  EXPECT_TRUE(has(exams, " | exam: patient 1001, " + DumpDate(t) +
+                             ", provider \"DDS1\", provisional, dates at 10/22/69: none, none, none"));
+  EXPECT_TRUE(has(exams, " | exam: patient 1001, " + DumpDate(t - 560) +
+                             ", provider \"DDS1\", saved, dates at 10/22/69: " +
+                             DumpDate(t - 560 + 183) + ", none, " + DumpDate(t - 560 + 30)));
+  const auto indexes = DumpLines("120");
+  EXPECT_TRUE(has(indexes, " | exam index: patient 1001, " + DumpDate(t - 560) +
+                               ", first 10.4, second 12.75"));
+  const auto notes = DumpLines("44 --index 45");
+  const std::string examNote = "Tissue healthy; watch #19.";
+  EXPECT_TRUE(has(notes, "text=\"" + examNote + "\" | note: type 30 (exam note), patient 1001, " +
+                             DumpDate(t - 190) + ", " + std::to_string(examNote.size()) +
+                             " characters"));
+  EXPECT_TRUE(has(notes, " | note: type 6 (clinical note), patient 1001, " + DumpDate(t - 735)));
+  EXPECT_TRUE(has(notes, " | note: type 53 (signature marker), patient 1001, " + DumpDate(t - 700)));
+  for (const std::string& line : DumpLines("18"))
+    EXPECT_EQ(line.find(" | "), std::string::npos) << "other files have no such part: " << line;
 }
 
 TEST_F(Pelloradb, SeedLargeAddsNumberedPatientsAndCanRunAgain) {

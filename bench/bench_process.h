@@ -1,0 +1,36 @@
+/*
+** bench_process.h - starting a program that lies beside the benchmark: the database tool, or
+** the benchmark itself as a helper process.
+*/
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+/* Starts `program` from this program's folder with `arguments`. With `running`, returns at once
+** and leaves the process there (true when it started); otherwise waits for it and tells whether
+** it ended with exit code 0. */
+inline bool RunBeside(const std::string& program, const std::string& arguments,
+                      PROCESS_INFORMATION* running = nullptr) {
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string path = exe;
+  path = path.substr(0, path.find_last_of("\\/")) + "\\" + program;
+  std::string cmd = "\"" + path + "\" " + arguments;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
+    return false;
+  if (running) {
+    *running = pi;
+    return true;
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return code == 0;
+}

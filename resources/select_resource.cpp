@@ -1,0 +1,161 @@
+/* select_resource.cpp - see select_resource.h. The dialog procedure dispatches to one small
+** handler per event; what they decide is in select_rules.cpp. */
+#include "select_resource.h"
+
+#include <commctrl.h>
+
+#include "plr.h"
+#include "select_resource_ids.h"
+
+namespace {
+
+/* The dialog's state, from SelectResource until the dialog ends. */
+struct SelectState {
+  RscListCtrlInfo request;
+  SelectKind kind;
+  char* text;
+  short textLength;
+  short pickSingleRow;
+  uint32_t result;
+};
+SelectState g_state;
+
+HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_RSC_LIST); }
+
+void RowText(HWND list, int row, int column, char* out, int size) {
+  out[0] = 0;
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = out;
+  item.cchTextMax = size;
+  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+}
+
+void FocusRow(HWND list, int row) {
+  LVITEMA item{};
+  item.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  item.state = LVIS_FOCUSED | LVIS_SELECTED;
+  SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+/* Frees the rows' data and ends the dialog with `code`. */
+void Finish(HWND dialog, INT_PTR code) {
+  DeleteListControlData(List(dialog));
+  EndDialog(dialog, code);
+}
+
+/* Selects the row of the wanted ID (the first row when none matches) and scrolls it into view. */
+void SelectStartRow(HWND list) {
+  char setting[60] = {};
+  if (!(g_state.text && g_state.text[0]))
+    PlrGetTextSettingFrom("GENERAL", "def_prov", "", setting, sizeof setting, PLR_SETTINGS_NAME);
+  char id[4];
+  if (SelectWantedId(g_state.text, setting, id)) {
+    const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+      char rowId[5];
+      RowText(list, row, 0, rowId, sizeof rowId);
+      if (!SelectIdMatches(rowId, id)) continue;
+      FocusRow(list, row);
+      for (int i = SelectScrollLines(row); i > 0; --i)
+        PostMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0);
+      return;
+    }
+  }
+  FocusRow(list, 0);
+}
+
+BOOL OnInitDialog(HWND dialog) {
+  HWND list = List(dialog);
+  SelectRequest(g_state.kind, dialog, list, &g_state.request);
+  HWND inactive = GetDlgItem(dialog, IDC_RSC_INACTIVE);
+  ShowWindow(inactive, SW_HIDE);
+  EnableWindow(inactive, FALSE);
+  const long count = PLR_RscFillListCtrl(&g_state.request, kRscSetUp);
+  if (g_state.pickSingleRow == 1 && count < 1) {
+    Finish(dialog, 0);
+    return FALSE;
+  }
+  if (g_state.pickSingleRow == 1 && count == 1) {
+    char id[5];
+    RowText(list, 0, 0, id, sizeof id);
+    g_state.result = SelectPickedValue(id);
+    Finish(dialog, 1);
+    return FALSE;
+  }
+  g_state.request.descending = 0;
+  SortListCtrl(&g_state.request, 0);
+  g_state.request.sortedColumn = 0;
+  SelectStartRow(list);
+  if (g_state.kind.caption) SetWindowTextA(dialog, g_state.kind.caption);
+  SetFocus(list);
+  return FALSE;
+}
+
+void OnPick(HWND dialog) {
+  HWND list = List(dialog);
+  const int row = static_cast<int>(
+      SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED | LVNI_SELECTED));
+  if (row < 0) {
+    g_state.result = 0;
+    Finish(dialog, 0);
+    return;
+  }
+  char id[5], name[60];
+  RowText(list, row, 0, id, sizeof id);
+  RowText(list, row, 1, name, sizeof name);
+  g_state.result = SelectPickedValue(id);
+  SelectPickedText(id, name, g_state.text, g_state.textLength);
+  Finish(dialog, 1);
+}
+
+BOOL OnNotify(HWND dialog, const NMHDR* header) {
+  if (header->idFrom != IDC_RSC_LIST) return FALSE;
+  if (header->code == LVN_ITEMACTIVATE) {
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  } else if (header->code == LVN_COLUMNCLICK) {
+    const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
+    SelectColumnClicked(&g_state.request, column);
+    SortListCtrl(&g_state.request, column);
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK SelectResourceProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog(dialog);
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDOK:
+          OnPick(dialog);
+          return TRUE;
+        case IDCANCEL:
+          Finish(dialog, 0);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    case WM_NOTIFY:
+      return OnNotify(dialog, reinterpret_cast<const NMHDR*>(lp));
+    default:
+      return FALSE;
+  }
+}
+
+uint32_t SelectResource(HWND owner, HINSTANCE instance, short kind, char* text,
+                        short pickSingleRow, short textLength) {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  g_state = SelectState{};
+  g_state.kind = SelectKindOf(kind);
+  g_state.text = text;
+  g_state.textLength = textLength;
+  g_state.pickSingleRow = pickSingleRow;
+  const INT_PTR ended = DialogBoxParamA(instance, IDD_SELECT_RSC, owner, SelectResourceProc, 0);
+  const uint32_t result = ended == 1 ? g_state.result : 0;
+  g_state = SelectState{};
+  return result;
+}

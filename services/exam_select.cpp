@@ -1,0 +1,70 @@
+/*
+** exam_select.cpp - SelectExam and the dialog procedure of "DLG_EXAMSELECT" (exam_select.h).
+*/
+#include "exam_select.h"
+
+#include "dates.h"
+#include "exam_list.h"
+#include "exam_select_ids.h"
+#include "plr.h"
+
+namespace {
+
+/* Where the utility library places the dialog: centred on its owner. */
+constexpr short kCentreOnOwner = 10;
+/* The list's one tab stop, in dialog template units. */
+constexpr int kTabStop = 32;
+
+ExamSelectState g_state;
+
+void TakeSelection(HWND dialog) {
+  const LRESULT at = SendDlgItemMessageA(dialog, IDC_EXAMSELECT_LIST, LB_GETCURSEL, 0, 0);
+  if (at == LB_ERR) return;
+  g_state.chosen = static_cast<long>(
+      SendDlgItemMessageA(dialog, IDC_EXAMSELECT_LIST, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+}
+
+void OnInit(HWND dialog) {
+  int stop = kTabStop;
+  SendDlgItemMessageA(dialog, IDC_EXAMSELECT_LIST, LB_SETTABSTOPS, 1,
+                      reinterpret_cast<LPARAM>(&stop));
+  PlrPlaceDialog(dialog, g_state.owner, kCentreOnOwner);
+  ExamListFill(dialog, g_state.patient, IDC_EXAMSELECT_LIST);
+  SetFocus(GetDlgItem(dialog, IDC_EXAMSELECT_LIST));
+}
+
+}  // namespace
+
+const ExamSelectState& ExamSelectCurrent() { return g_state; }
+
+INT_PTR CALLBACK ExamSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      OnInit(dialog);
+      return FALSE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam), code = HIWORD(wParam);
+      if (id == IDOK || (id == IDC_EXAMSELECT_LIST && code == LBN_DBLCLK)) {
+        TakeSelection(dialog);
+        EndDialog(dialog, 1);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dialog, 0);
+        return TRUE;
+      }
+      return id == IDC_EXAMSELECT_LIST ? TRUE : FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+long SelectExam(HWND window, long patient) {
+  g_state.owner = window;
+  g_state.patient = patient;
+  g_state.chosen = 0;
+  const INT_PTR ended = DialogBoxParamA(GetModuleHandleA(nullptr), IDD_EXAMSELECT, window,
+                                        ExamSelectDialogProc, 0);
+  return ended != 0 && g_state.chosen != 0 ? g_state.chosen - kModuleDayOffset : 0;
+}

@@ -1,0 +1,26 @@
+/*
+** exam_select.h - exam selection: the modal dialog "DLG_EXAMSELECT" in which the user picks one
+** of a patient's saved exams (service SelectExam, and the host's developer command 131).
+*/
+#ifndef TORVANE_SERVICES_EXAM_SELECT_H
+#define TORVANE_SERVICES_EXAM_SELECT_H
+
+#include <windows.h>
+
+/* The dialog's state, process-wide (one dialog at a time). */
+struct ExamSelectState {
+  HWND owner = nullptr; /* the window the dialog belongs to */
+  long patient = 0;     /* the patient whose exams are listed (the host's current patient) */
+  long chosen = 0;      /* the chosen exam's date, a suite day number; 0 = none */
+};
+const ExamSelectState& ExamSelectCurrent();
+
+/* Runs the dialog over `window` for `patient`. Returns the chosen exam's date as a module day
+** number (suite day number - 72988), or 0 when the dialog was cancelled, nothing was selected or
+** the chosen date is 0. The dialog template is looked up in the program's own resources. */
+long SelectExam(HWND window, long patient);
+
+/* The dialog procedure of "DLG_EXAMSELECT". */
+INT_PTR CALLBACK ExamSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif

@@ -1,0 +1,111 @@
+/*
+** exam_store.cpp - see exam_store.h.
+*/
+#include "exam_store.h"
+
+#include <cstring>
+
+#include "dates.h"
+#include "descriptor_ops.h"
+#include "error_state.h"
+#include "exam_convert.h"
+#include "keyed_ops.h"
+#include "lock_state.h"
+#include "records/exam_record.h"
+
+namespace exam_store {
+
+namespace {
+
+constexpr int kLargest = exam_record::kSize > exam_index_record::kSize ? exam_record::kSize
+                                                                         : exam_index_record::kSize;
+constexpr short kNotFound = 101;
+
+int32_t PatientOf(const void* record) {
+  return GetI32(static_cast<const uint8_t*>(record), exam_record::kPatient);
+}
+
+}  // namespace
+
+static_assert(exam_record::kPatient.offset == exam_index_record::kPatient.offset &&
+              exam_record::kDate.offset == exam_index_record::kDate.offset);
+
+const RecordKind kExam = {exam_record::kFile, exam_record::kIndex, exam_record::kSize,
+                          ExamDatesToModule, ExamDatesToSuite};
+const RecordKind kExamIndex = {exam_index_record::kFile, exam_index_record::kIndex,
+                               exam_index_record::kSize, ExamIndexDateToModule,
+                               ExamIndexDateToSuite};
+
+const FileDescriptor* DescriptorOf(const RecordKind& kind) {
+  return DescriptorForFile(kind.dataFile);
+}
+
+void LockOn() { DbSetLockMode(KDB_LOCK_RESUME_PLAIN); }
+void LockOff() { DbSetLockMode(KDB_LOCK_SUSPEND); }
+
+long ErrorOf(short result) { return DbLastError() ? DbLastError() : result; }
+
+long ReadExact(HWND window, const RecordKind& kind, long patient, long date, void* out) {
+  uint8_t key[8], scratch[kLargest + 1] = {};
+  ExamKey(patient, date + kModuleDayOffset, key);
+  short failing = 0;
+  const short r = FindInFile(window, DescriptorOf(kind), kind.index, key, sizeof key, scratch,
+                             &failing);
+  if (r != 0) return r;
+  kind.toModule(scratch);
+  std::memcpy(out, scratch, static_cast<size_t>(kind.size));
+  return 0;
+}
+
+long ReadLatestBefore(const RecordKind& kind, long patient, long date, void* out) {
+  const FileDescriptor* d = DescriptorOf(kind);
+  uint8_t key[8], scratch[kLargest + 1] = {};
+  ExamKey(patient, date + kModuleDayOffset - 1, key);
+  if (!OpenDescriptor(d)) return DbLastError();
+  const short r = DbFindLessOrEqual(kind.index, key, scratch);
+  long result = r ? ErrorOf(r) : 0;
+  if (result == 0 && PatientOf(scratch) != static_cast<int32_t>(patient)) result = kNotFound;
+  CloseDescriptor(d);
+  if (result != 0) return result;
+  kind.toModule(scratch);
+  std::memcpy(out, scratch, static_cast<size_t>(kind.size));
+  return 0;
+}
+
+long SaveRecord(HWND window, const RecordKind& kind, const void* record, long storedDate,
+                void (*prepare)(uint8_t* copy)) {
+  const FileDescriptor* d = DescriptorOf(kind);
+  if (!OpenDescriptor(d)) return DbLastError();
+  LockOn();
+  uint8_t key[8], scratch[kLargest + 1] = {};
+  ExamKey(PatientOf(record), storedDate + kModuleDayOffset, key);
+  const short found = FindWithRetry(window, d, kind.index, key, sizeof key, scratch);
+  long result = found;
+  if (found == 0 || found == kNotFound) {
+    uint8_t copy[kLargest] = {};
+    std::memcpy(copy, record, static_cast<size_t>(kind.size));
+    kind.toSuite(copy);
+    if (prepare) prepare(copy);
+    result = found == 0 ? WriteAndReport(d, kind.dataFile, copy) : AddAndReport(d, kind.dataFile, copy);
+  }
+  CloseDescriptor(d);
+  LockOff();
+  return result;
+}
+
+long DeleteRecord(HWND window, const RecordKind& kind, long patient, long date,
+                  void (*afterDelete)(HWND window, long patient, long date)) {
+  const FileDescriptor* d = DescriptorOf(kind);
+  if (!OpenDescriptor(d)) return DbLastError();
+  LockOn();
+  uint8_t key[8], scratch[kLargest + 1] = {};
+  ExamKey(patient, date + kModuleDayOffset, key);
+  short result = FindWithRetry(window, d, kind.index, key, sizeof key, scratch);
+  if (result == 0) result = DeleteAndReport(d, kind.dataFile);
+  if (result == 0 && afterDelete) afterDelete(window, patient, date);
+  CloseDescriptor(d);
+  LockOff();
+  return result;
+}
+
+}  // namespace exam_store

@@ -1,0 +1,112 @@
+/*
+** read_snapshot.cpp - see read_snapshot.h. The timer that ends idle snapshots is a thread of
+** the library, started with the first snapshot: it waits without a time-out while no
+** snapshot is open, and otherwise until the oldest one is due.
+*/
+#include "read_snapshot.h"
+
+#include <algorithm>
+
+#include "engine_state.h"
+
+namespace kdb {
+namespace {
+
+struct Timer {
+  HANDLE wake = nullptr; /* set when a snapshot opens while the timer waits without end */
+  bool armed = false;    /* the timer waits for a snapshot to fall due */
+  bool failed = false;   /* no thread could be started: snapshots end at their session's calls */
+};
+
+Timer& TheTimer() {
+  static Timer t;
+  return t;
+}
+
+/* Ends the snapshots that are due; the milliseconds until the next one is, INFINITE none. */
+DWORD EndDueSnapshots() {
+  DWORD now = GetTickCount(), next = INFINITE;
+  for (auto& [n, s] : Lib().sessions) {
+    if (!s->snapshot.open) continue;
+    DWORD age = now - s->snapshot.started;
+    if (age >= kSnapshotMs) EndSnapshot(*s);
+    else next = std::min<DWORD>(next, kSnapshotMs - age + 1);
+  }
+  return next;
+}
+
+DWORD WINAPI TimerMain(void*) {
+  DWORD wait = INFINITE;
+  for (;;) {
+    WaitForSingleObject(TheTimer().wake, wait);
+    std::lock_guard<std::mutex> lock(EngineMutex());
+    try {
+      wait = EndDueSnapshots();
+    } catch (...) {
+      wait = kSnapshotMs; /* out of memory: try again shortly */
+    }
+    if (wait == INFINITE) TheTimer().armed = false;
+  }
+}
+
+/* Makes sure the timer will end the snapshot just begun (called under the engine lock). */
+void ArmTimer() {
+  Timer& t = TheTimer();
+  if (t.armed || t.failed) return;
+  if (!t.wake) {
+    t.wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    /* The thread runs the library's code for as long as the process lives: the library stays
+    ** loaded for that long. */
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCSTR>(&TimerMain), &self);
+    HANDLE thread = t.wake ? CreateThread(nullptr, 64 * 1024, TimerMain, nullptr, 0, nullptr)
+                           : nullptr;
+    if (!thread) {
+      if (t.wake) CloseHandle(t.wake);
+      t.wake = nullptr;
+      t.failed = true;
+      return;
+    }
+    CloseHandle(thread);
+  }
+  t.armed = true;
+  SetEvent(t.wake);
+}
+
+}  // namespace
+
+int PrepareRead(Session& s) {
+  if (Locking(s.lockState)) {
+    EndSnapshot(s);
+    return 0;
+  }
+  ReadSnapshot& r = s.snapshot;
+  /* The count is read before the snapshot begins: a write counted after this moment may or
+  ** may not be in the snapshot, and moves the count, so the next read begins a new one. */
+  uint32_t changes = Lib().changes.Value();
+  if (r.open) {
+    if (changes == r.changes && GetTickCount() - r.started < kSnapshotMs) return 0;
+    EndSnapshot(s);
+  }
+  if (int e = s.store->BeginRead()) return e;
+  r.open = true;
+  r.started = GetTickCount();
+  r.changes = changes;
+  ArmTimer();
+  return 0;
+}
+
+void EndSnapshot(Session& s) {
+  /* The walks' statements first: the read transaction ends with no statement of it running. */
+  for (auto& [n, set] : s.sets) set->cursor.reset();
+  if (!s.snapshot.open) return;
+  s.snapshot.open = false;
+  s.store->EndRead();
+}
+
+void EndAllSnapshots() {
+  for (auto& [n, s] : Lib().sessions) EndSnapshot(*s);
+}
+
+}  // namespace kdb
