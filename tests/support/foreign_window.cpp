@@ -3,6 +3,10 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
+
+#include "process.h"
+
 namespace {
 
 struct Search {
@@ -57,6 +61,44 @@ std::vector<DWORD> ProcessesNamed(const char* exeName) {
     if (lstrcmpiA(entry.szExeFile, exeName) == 0) pids.push_back(entry.th32ProcessID);
   CloseHandle(snapshot);
   return pids;
+}
+
+int EndProcessesStartedHere(const char* exeName) {
+  struct Entry {
+    DWORD pid, parent;
+    bool named;
+  };
+  std::vector<Entry> all;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+    all.push_back({entry.th32ProcessID, entry.th32ParentProcessID,
+                   lstrcmpiA(entry.szExeFile, exeName) == 0});
+  CloseHandle(snapshot);
+  // This program and what it started, then their descendants among the running processes.
+  std::vector<DWORD> ours = StartedProcessIds();
+  ours.push_back(GetCurrentProcessId());
+  auto isOurs = [&](DWORD pid) { return std::find(ours.begin(), ours.end(), pid) != ours.end(); };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Entry& e : all)
+      if (!isOurs(e.pid) && isOurs(e.parent)) {
+        ours.push_back(e.pid);
+        grew = true;
+      }
+  }
+  int ended = 0;
+  for (const Entry& e : all) {
+    if (!e.named || e.pid == GetCurrentProcessId() || !isOurs(e.pid)) continue;
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, e.pid);
+    if (!p) continue;
+    if (TerminateProcess(p, 99)) ++ended;
+    WaitForSingleObject(p, 10000);
+    CloseHandle(p);
+  }
+  return ended;
 }
 
 HWND WaitForDialogOfProgram(const char* exeName, DWORD ms) {
