@@ -16,11 +16,22 @@ namespace {
 
 enum { DB_NOT_FOUND = 101, PROMPT_TRY_AGAIN = 4 };
 
-/* A zero-filled movable block of key length + 20 bytes, locked while it lives. */
+/* The bytes a search on `index` reads of its key: the index's key length as the library tells
+** it, 0 when it cannot (the search then fails on its own). */
+short IndexKeyLength(short index) {
+  const KDB_HANDLE handle = DbHandleForFile(index);
+  return handle ? KDB_GetKeyLength(handle, index) : 0;
+}
+
+/* A zero-filled movable block of key length + 20 bytes, locked while it lives. The length is
+** the longer of the caller's and the index's, since the library reads the index's whole key
+** whatever the caller passed; the bytes past the caller's key stay zero. */
 class KeyCopy {
  public:
-  explicit KeyCopy(short keyLength) : length_(keyLength > 0 ? keyLength : 0) {
-    block_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)length_ + 20);
+  KeyCopy(short keyLength, short index) : length_(keyLength > 0 ? keyLength : 0) {
+    const short indexLength = IndexKeyLength(index);
+    size_ = (SIZE_T)(length_ > indexLength ? length_ : indexLength) + 20;
+    block_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size_);
     if (block_) data_ = GlobalLock(block_);
   }
   ~KeyCopy() {
@@ -33,11 +44,13 @@ class KeyCopy {
   /* The caller's key again, whatever the last attempt left in the copy. */
   void* Refresh(const void* key) {
     memcpy(data_, key, (size_t)length_);
+    memset(static_cast<char*>(data_) + length_, 0, size_ - (SIZE_T)length_);
     return data_;
   }
 
  private:
   short length_;
+  SIZE_T size_;
   HGLOBAL block_ = nullptr;
   void* data_ = nullptr;
 };
@@ -87,7 +100,7 @@ short CloseDescriptor(const FileDescriptor* d) {
 
 short FindWithRetry(HWND owner, const FileDescriptor* d, short index, const void* key,
                     short keyLength, void* record) {
-  KeyCopy copy(keyLength);
+  KeyCopy copy(keyLength, index);
   if (!copy.ok()) {
     PlrMessage(GetActiveWindow(), PLR_MSG_ERROR, DB_MSG_NO_MEMORY, 0, 0, MB_SYSTEMMODAL);
     return 1;
@@ -105,7 +118,7 @@ short FindInFile(HWND owner, const FileDescriptor* d, short index, const void* k
   }
   short result;
   {
-    KeyCopy copy(keyLength);
+    KeyCopy copy(keyLength, index);
     if (!copy.ok()) {
       CloseDescriptor(d);
       return KDB_ERR_MEMORY;

@@ -30,7 +30,8 @@ short OpenDescriptor(const FileDescriptor* descriptor);
 short CloseDescriptor(const FileDescriptor* descriptor);
 
 /* Searches `index` of the descriptor's open file for `key` (its first `keyLength` bytes, copied
-** into a private block before every attempt so that the caller's buffer is never written); the
+** into a private block before every attempt so that the caller's buffer is never written; the
+** block spans the index's whole key, zero past the caller's bytes, so any length is safe); the
 ** found record goes to `record`. While the record stays locked after the silent repeats the user
 ** is asked, owned by `owner`, whether to try again. Returns 0 found, 101 not found (nothing
 ** shown), 42 locked and the user chose not to try again, 1 no memory for the key copy (message

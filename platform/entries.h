@@ -38,6 +38,7 @@
   X(KDB, KDB_ReadRec, 0, short, (KDB_HANDLE h, long p, void* r), (h, p, r), 0)                     \
   X(KDB, KDB_SETCURI, 0, short, (KDB_HANDLE h, short f, long p, void* r, short z),                 \
     (h, f, p, r, z), 0)                                                                            \
+  X(KDB, KDB_GetKeyLength, 0, short, (KDB_HANDLE h, short i), (h, i), 0)                           \
   X(KDB, KDB_GetLastResultNum, 0, short, (KDB_SESSION s), (s), KDB_ERR_UNBOUND)                    \
   X(KDB, KDB_GetLastErrorNum, 0, short, (KDB_SESSION s), (s), KDB_ERR_UNBOUND)                     \
   X(KDB, KDB_GetLastFileNum, 0, short, (KDB_SESSION s), (s), 0)

@@ -205,6 +205,11 @@ short WINAPI KDB_ReadRec(KDB_HANDLE handle, long position, void* record);
 ** 5 `file` is neither the handle's data file nor one of its indexes. */
 short WINAPI KDB_SETCURI(KDB_HANDLE handle, short file, long position, void* record, short reserved);
 
+/* Length in bytes of the key of index `index` of the handle's file: what the searches read of a
+** caller's key. Reads no record and leaves the current record and sets alone. Returns the length,
+** 0 = failure (22 not an open file, 5 not one of its indexes). */
+short WINAPI KDB_GetKeyLength(KDB_HANDLE handle, short index);
+
 /* The numbers of the session's last call. */
 short WINAPI KDB_GetLastResultNum(KDB_SESSION session);
 short WINAPI KDB_GetLastErrorNum(KDB_SESSION session);

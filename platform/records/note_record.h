@@ -12,6 +12,11 @@ namespace note_record {
 constexpr short kFile = 44;
 constexpr short kIndex = 45;
 constexpr int kFixedSize = 36;
+/* Search keys of index 45: type (1 byte), patient id, date, packed, then four zero bytes. The
+** first 9 bytes name one note; the first 5 all notes of one type and patient. */
+constexpr int kSearchKeySize = 13;
+constexpr short kKeyBytes = 9;
+constexpr short kPatientKeyBytes = 5;
 
 enum Type : uint8_t { kClinical = 6, kExamText = 30, kSignature = 53 };
 

@@ -55,6 +55,8 @@ short ReadCurrentWhole(KDB_HANDLE h, void* buffer);
 long CurrentPosition(KDB_HANDLE h);
 short ReadAtPosition(KDB_HANDLE h, long position, void* record);
 short SetCurrent(KDB_HANDLE h, short file, long position, void* record, short reserved);
+/* Key length of index `index` of the handle's file (engine_keys.cpp); reads no record. */
+short IndexKeyLength(KDB_HANDLE h, short index);
 
 /* A data directory without trailing separators; an ANSI path as UTF-8 (what SQLite takes). */
 std::string TrimDirectory(const char* dir);

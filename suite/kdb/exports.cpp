@@ -117,6 +117,9 @@ short WINAPI KDB_SETCURI(KDB_HANDLE h, short file, long position, void* record, 
   return Guarded<short>(h, false, 0,
                         [&] { return SetCurrent(h, file, position, record, reserved); });
 }
+short WINAPI KDB_GetKeyLength(KDB_HANDLE h, short index) {
+  return Guarded<short>(h, false, 0, [&] { return IndexKeyLength(h, index); });
+}
 short WINAPI KDB_GetLastResultNum(KDB_SESSION s) {
   return Guarded<short>(s, true, KDB_ERR_MEMORY, [&] { return LastResult(s); });
 }

@@ -1,0 +1,149 @@
+/*
+** note_write.cpp - NoteSave and NoteStore: a window's text or a block of text as the note,
+** rewriting the stored note or adding one, and NoteSave's empty text deleting it.
+*/
+#include <cstring>
+
+#include "descriptor_ops.h"
+#include "error_state.h"
+#include "keyed_ops.h"
+#include "lock_state.h"
+#include "note_internal.h"
+#include "note_records.h"
+#include "records/note_record.h"
+
+using namespace notes;
+
+namespace {
+
+namespace rec = note_record;
+
+/* NoteSave and NoteStore differ in how a locked lookup and a failed write are handled. */
+enum class Rules { kSave, kStore };
+
+/* Conflicts NoteStore retries at once before it asks. */
+constexpr int kSilentConflicts = 6;
+
+/* A zero-filled record buffer for a text of `n` characters: the text from offset 10 with its
+** NUL, never shorter than the fixed part. */
+bool MakeRecordBuffer(size_t n, GlobalBlock* buffer) {
+  const size_t textSize = n + 1 > 26 ? n + 1 : 26;
+  return buffer->Reset(textSize + 12);
+}
+
+/* Shows why a rewrite or add failed. */
+void ShowWriteFailure(Rules rules, short error) {
+  if (rules == Rules::kSave && error == kOutOfMemory)
+    ShowNoteMessage(NOTE_MSG_DISK_FULL, kOutOfMemory, DbLastFile());
+  else
+    ShowNoteMessage(NOTE_MSG_WRITE_FAILED, error, DbLastFile());
+}
+
+/* Writes the record whose text is already in `image` from offset 10: rewrites the first stored
+** note of the key (isNew clear) or adds one (isNew set, or none stored). Returns 1 or 0. */
+short WriteNoteRecord(Rules rules, short isNew, const FileDescriptor* d, short type, long patient,
+                      long date, uint8_t* image) {
+  bool add = isNew != 0;
+  short r = 0;
+  if (!add) {
+    if (patient == 0) return 1;
+    uint8_t fixed[rec::kFixedSize + 1] = {};
+    int conflicts = 0;
+    for (;;) {
+      r = DbStartSet(rec::kIndex, NoteSearchKey(type, patient, date), fixed, rec::kKeyBytes);
+      if (r == 0) break;
+      const short error = NoteError(r);
+      if (error == kNotFound) {
+        add = true;
+        break;
+      }
+      if (rules == Rules::kStore && error == kLocked) {
+        if (++conflicts <= kSilentConflicts || AskTryAgain(GetActiveWindow(), d->dataFile))
+          continue;
+        return 0;
+      }
+      ShowNoteMessage(NOTE_MSG_LOOKUP_FAILED, error, DbLastFile());
+      return 0;
+    }
+    if (!add) {
+      // The stored header stays; the text area is the new text alone.
+      std::memcpy(image, fixed, rec::kText.offset);
+      r = DbWrite(rec::kFile, image);
+    }
+  }
+  if (add) {
+    PutU8(image, rec::kType, static_cast<uint8_t>(type));
+    PutU8(image, rec::kPadding, 0);
+    PutI32(image, rec::kPatient, static_cast<int32_t>(patient));
+    PutI32(image, rec::kDate, static_cast<int32_t>(date));
+    r = DbAdd(rec::kFile, image);
+  }
+  if (r == 0) return 1;
+  ShowWriteFailure(rules, NoteError(r));
+  return 0;
+}
+
+/* NoteSave's empty text: the stored note goes. */
+short DeleteEmptiedNote(short isNew, short type, long patient, long date) {
+  if (isNew || patient == 0) return 1;
+  uint8_t fixed[rec::kFixedSize + 1] = {};
+  short r = DbStartSet(rec::kIndex, NoteSearchKey(type, patient, date), fixed, rec::kKeyBytes);
+  if (r == 0) r = DbDelete(rec::kFile);
+  const short error = r ? NoteError(r) : 0;
+  if (error == 0 || error == kNotFound) return 1;
+  ShowNoteMessage(NOTE_MSG_WRITE_FAILED, error, DbLastFile());
+  return 0;
+}
+
+/* NoteSave's non-empty text of `length` characters from `window`. */
+short SaveWindowText(short isNew, const FileDescriptor* d, short type, long patient, long date,
+                     HWND window, int length) {
+  GlobalBlock buffer;
+  if (!MakeRecordBuffer(static_cast<size_t>(length), &buffer)) {
+    ShowNoMemory();
+    return 0;
+  }
+  GetWindowTextA(window, buffer.data() + rec::kText.offset, length + 1);
+  const short state = BeginUpdate();
+  const short result = WriteNoteRecord(Rules::kSave, isNew, d, type, patient, date,
+                                       reinterpret_cast<uint8_t*>(buffer.data()));
+  EndUpdate(state);
+  return result;
+}
+
+}  // namespace
+
+short NoteSave(short isNew, const FileDescriptor* d, short type, long patient, long date,
+               HWND window) {
+  if (!ValidNoteType(type) || !d) return 0;
+  if (!OpenDescriptor(d)) return 0;
+  const int length = GetWindowTextLengthA(window);
+  const short result = length <= 0
+                           ? DeleteEmptiedNote(isNew, type, patient, date)
+                           : SaveWindowText(isNew, d, type, patient, date, window, length);
+  CloseDescriptor(d);
+  return result;
+}
+
+short NoteStore(short isNew, const FileDescriptor* d, short type, long patient, long date,
+                HGLOBAL text) {
+  if (!ValidNoteType(type) || !d || !text) return 0;
+  if (!OpenDescriptor(d)) return 0;
+  short result = 0;
+  const SIZE_T size = GlobalSize(text);
+  if (const char* source = static_cast<const char*>(GlobalLock(text))) {
+    const size_t n = strnlen(source, size);
+    GlobalBlock buffer;
+    const bool ok = MakeRecordBuffer(n, &buffer);
+    if (ok) std::memcpy(buffer.data() + rec::kText.offset, source, n);
+    GlobalUnlock(text);
+    if (!ok)
+      ShowNoMemory();
+    else
+      result = WriteNoteRecord(Rules::kStore, isNew, d, type, patient, date,
+                               reinterpret_cast<uint8_t*>(buffer.data()));
+  }
+  CloseDescriptor(d);
+  if (result == 1) GlobalFree(text);
+  return result;
+}
