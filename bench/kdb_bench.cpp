@@ -14,6 +14,7 @@
 ** DIR defaults to %TEMP%\kdb_bench_data; without a database there it is made once with
 ** "pelloradb create" and "pelloradb seed-large --patients 2000 --history 50" and kept.
 */
+#include "bench_clock.h"
 #include "bench_raw.h"
 
 #include "kdb.h"
@@ -34,22 +35,6 @@ constexpr int kReadSamples = 3000;
 constexpr int kWalkSamples = 1000;
 constexpr int kWriteSamples = 300;
 constexpr long kRecordsWanted = 100000;
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1e6 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 struct Timings {
   std::vector<double> library, raw, librarySql;

@@ -41,6 +41,13 @@ inline int16_t GetI16(const uint8_t* record, RecordField f) {
   std::memcpy(&v, record + f.offset, 2);
   return v;
 }
+/* Unsigned 16-bit counters: read, and add to (wrapping at 65536). */
+inline uint16_t GetU16(const uint8_t* record, RecordField f) {
+  return static_cast<uint16_t>(GetI16(record, f));
+}
+inline void AddU16(uint8_t* record, RecordField f, int n) {
+  PutI16(record, f, static_cast<int16_t>(static_cast<uint16_t>(GetU16(record, f) + n)));
+}
 inline void PutI32(uint8_t* record, RecordField f, int32_t value) {
   std::memcpy(record + f.offset, &value, 4);
 }

@@ -10,6 +10,7 @@
 ** tool says how to add one. There is no built-in password.
 */
 #include "demo_codes.h"
+#include "demo_services.h"
 #include "records/note_record.h"
 #include "records/patient_record.h"
 #include "records/resource_record.h"
@@ -311,6 +312,7 @@ int RunSeedDemo(int argc, char** argv) {
   if (const int rc = AddDemoUser(argv[1], &demoUser)) return rc;
   const int32_t today = suite_calendar::TodayDayNumber();
   if (!SeedPractice(seed, today)) return kToolExitFailure;
+  if (!SeedServicesDemo(db, seed, today)) return kToolExitFailure;
   std::printf("seeded the demo practice: %ld records; patient 1001 is complete as of day %ld\n",
               seed.Added(), static_cast<long>(today));
   if (demoUser)
