@@ -142,6 +142,23 @@ void Type(HWND dialog, const std::string& text) {
                reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+void TypeAtEnd(HWND dialog, const std::string& text) {
+  const HWND note = Item(dialog, IDC_NOTE_TEXT);
+  const int end = GetWindowTextLengthA(note);
+  SendMessageA(note, EM_SETSEL, end, end);
+  Type(dialog, text);
+}
+
+void PressCtrl(HWND dialog, char key) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(Item(dialog, IDC_NOTE_TEXT), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+}
+
 void Command(HWND dialog, int id) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                reinterpret_cast<LPARAM>(Item(dialog, id)));

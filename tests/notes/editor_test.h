@@ -63,6 +63,10 @@ bool TextReadOnly(HWND dialog);
 std::string NoteShown(HWND dialog);
 /* Puts `text` into the note text as typing would (replacing the selection). */
 void Type(HWND dialog, const std::string& text);
+/* Puts `text` at the end of the note text. */
+void TypeAtEnd(HWND dialog, const std::string& text);
+/* Ctrl and `key` pressed in the note text. */
+void PressCtrl(HWND dialog, char key);
 /* Sends a command as its button would, also for a disabled or hidden one. */
 void Command(HWND dialog, int id);
 /* The day number of a date. */

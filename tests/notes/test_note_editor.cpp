@@ -473,6 +473,24 @@ TEST_F(Editor, EscapeOnASignedNoteClosesAfterTheWriteBackWithResultZero) {
   EXPECT_EQ(Clinical(kPatient, Day(2024, 5, 2)), std::vector<std::string>{"signed text"});
 }
 
+/* Ends an editor on a closed month's note whose addendum could not be written, discarding it:
+** the editor then holds a change it never stored. */
+void LeaveAnUnstoredAddendum(ModalDriver& driver, long date) {
+  driver.Expect([&](HWND dlg) {
+    InjectedFailure failing(PE_KDB_AddRec, 8);
+    driver.Expect([&](HWND a) {
+      SendDlgItemMessageA(a, IDC_NOTE_TEXT, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("x"));
+      driver.Expect([](HWND box) { ModalDriver::Press(box, IDYES); });  // append note?
+      driver.Expect([](HWND box) { ModalDriver::Press(box, IDOK); });   // 3165
+      ModalDriver::Press(a, IDOK);
+    });
+    ModalDriver::Press(dlg, IDC_NOTE_APPEND);
+    driver.Expect([](HWND box) { ModalDriver::Press(box, IDYES); });  // discard it?
+    PostMessageA(Item(dlg, IDC_NOTE_TEXT), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  EditClinicalNote(nullptr, GetModuleHandleA(nullptr), DescriptorForFile(44), kPatient, date, 6);
+}
+
 TEST_F(Editor, AReadOnlyNoteChangesThroughNoneOfTheEditorsOwnPaths) {
   StoreClosing(2024, 3);
   struct {
@@ -482,6 +500,8 @@ TEST_F(Editor, AReadOnlyNoteChangesThroughNoneOfTheEditorsOwnPaths) {
   } cases[] = {{"signed", Day(2024, 5, 2), true}, {"closed month", Day(2024, 3, 2), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    LeaveAnUnstoredAddendum(driver, Day(2024, 3, 20));
+    EXPECT_TRUE(Clinical(kPatient, Day(2024, 3, 20)).empty());
     StoreNote(6, kPatient, c.date, "as signed");
     if (c.marker) StoreSignatureMarker(kPatient, c.date);
     driver.Expect([&](HWND dlg) {
@@ -489,18 +509,15 @@ TEST_F(Editor, AReadOnlyNoteChangesThroughNoneOfTheEditorsOwnPaths) {
       EXPECT_TRUE(TextReadOnly(dlg));
       for (int id : {IDC_NOTE_CLEAR, IDC_NOTE_TEMPLATES, IDC_NOTE_DATELINE}) Command(dlg, id);
       SendMessageA(text, WM_CHAR, 'x', 1);
+      EXPECT_EQ(NoteShown(dlg), "as signed");
       for (int command : {IDM_NOTE_DELETE, IDM_NOTE_CUT, IDM_NOTE_PASTE, IDM_NOTE_UNDO}) {
         SendMessageA(text, EM_SETSEL, 0, -1);
         RunNoteContextCommand(text, command, true);
+        EXPECT_EQ(NoteShown(dlg), "as signed") << "context command " << command;
       }
-      BYTE keys[256];
-      GetKeyboardState(keys);
-      keys[VK_CONTROL] = 0x80;
-      SetKeyboardState(keys);
-      SendMessageA(text, WM_KEYDOWN, 'Z', 0);  // Ctrl+Z
-      keys[VK_CONTROL] = 0;
-      SetKeyboardState(keys);
+      PressCtrl(dlg, 'Z');
       EXPECT_EQ(NoteShown(dlg), "as signed");
+      EXPECT_TRUE(NoteEditorCurrent().written) << "what is shown is what is stored";
       // Meanwhile another workstation appends to the stored note.
       EXPECT_EQ(NoteAppend(6, Notes(), kPatient, c.date, "\r\nappended elsewhere"), 1);
       EXPECT_TRUE(ModalDriver::Press(dlg, IDOK));
