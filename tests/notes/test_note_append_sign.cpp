@@ -410,7 +410,13 @@ TEST(SignatureComponent, MissingFromTheProgramsFolder) {
         << file;
   const std::string output = folder.File("output.txt");
   SetEnvironmentVariableA("TORVANE_NOTES_ISOLATED", "1");
+  // The copy runs in its own folder too: the loader searches the current folder as well, and
+  // ours holds the real component.
+  char here[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, here);
+  SetCurrentDirectoryA(folder.File("").c_str());
   const long code = RunProcess(copy, "--gtest_filter=SignWithoutComponent.*", 120000, output);
+  SetCurrentDirectoryA(here);
   SetEnvironmentVariableA("TORVANE_NOTES_ISOLATED", nullptr);
   const std::string said = ReadTextFile(output);
   EXPECT_EQ(code, 0) << said;

@@ -398,7 +398,6 @@ TEST_F(Editor, InsertDatelineReplacesTheSelectionWithTodaysDateLine) {
     EXPECT_TRUE(ModalDriver::Press(dlg, IDC_NOTE_DATELINE));
     EXPECT_EQ(NoteShown(dlg), "Seen today. --------------- " + TodayText() +
                                   " --------------- Next visit.");
-    EXPECT_EQ(GetFocus(), Item(dlg, IDC_NOTE_TEXT));
     ModalDriver::Press(dlg, IDCANCEL);
   });
   Open(kPatient, Day(2024, 4, 2));

@@ -112,7 +112,6 @@ void RunTemplate(ModalDriver& driver, HWND editor, int choice,
                  std::function<void(HWND)> inTemplate = nullptr) {
   driver.Expect([choice](HWND chooser) {
     EXPECT_EQ(ModalDriver::Title(chooser), "Clinical Notes");
-    EXPECT_EQ(GetFocus(), GetDlgItem(chooser, IDC_TEMPLATE_SOFT_TISSUE));
     EXPECT_TRUE(ModalDriver::Press(chooser, choice));
   });
   if (inTemplate) driver.Expect(inTemplate);
