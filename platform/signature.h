@@ -10,6 +10,9 @@
 
 #include <windows.h>
 
+#define SIGNATURE_LIBRARY "Fenwirt.dll"
+#define SIGNATURE_ENTRY "TabletSignatureDialog"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
