@@ -4,7 +4,7 @@
 #include "error_state.h"
 
 #include "kdb.h"
-#include "session_context.h"
+#include "session.h"
 
 namespace {
 short g_lastResult;

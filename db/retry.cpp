@@ -7,7 +7,7 @@
 
 #include "kdb.h"
 #include "plr.h"
-#include "session_context.h"
+#include "session.h"
 
 namespace {
 

@@ -10,9 +10,6 @@
 
 #include <windows.h>
 
-#define SIGNATURE_LIBRARY "Fenwirt.dll"
-#define SIGNATURE_ENTRY "TabletSignatureDialog"
-
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -48,30 +48,18 @@ void OnCreate(HWND window) {
   UpdateTexts(window);
 }
 
-void OnDestroy() { g_record.window = nullptr; }
-
-/* The labels are gone by now (they are destroyed after their parent's WM_DESTROY and may paint
-** until then), so their font can go. */
-void OnFinalDestroy() {
+void OnDestroy() {
+  g_record.window = nullptr;
   if (g_record.font) DeleteObject(g_record.font);
   g_record.font = nullptr;
 }
 
-LRESULT Dispatch(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK RecordProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_CREATE: OnCreate(window); return 0;
     case WM_COMMAND: if (LOWORD(wp) == IDCANCEL) DestroyWindow(window); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
-    case WM_NCDESTROY: OnFinalDestroy(); return DefWindowProcA(window, message, wp, lp);
     default: return DefWindowProcA(window, message, wp, lp);
-  }
-}
-
-LRESULT CALLBACK RecordProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
-  try {
-    return Dispatch(window, message, wp, lp);
-  } catch (...) {
-    return 0;
   }
 }
 

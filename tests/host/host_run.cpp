@@ -16,11 +16,20 @@ void HostStartTest::SetUp() {
   SetEnvironmentVariableA("ORVALLE_TRACE", trace_.c_str());
 }
 
-// A copy of the host that a failed test left behind (one started by a hand-off is the host's
-// child, not the test's) would hold the instance claim for the tests after it, and the test
-// run's output pipe. A copy someone else started in the same prefix is left running.
+// A copy of the host that a failed test left behind (one started by a hand-off is nobody's child)
+// would hold the instance claim for the tests after it, and the test run's output pipe.
+static void EndStrayHosts() {
+  for (DWORD pid : ProcessesNamed("torvane.exe")) {
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    if (!p) continue;
+    TerminateProcess(p, 99);
+    WaitForSingleObject(p, 10000);
+    CloseHandle(p);
+  }
+}
+
 void HostStartTest::TearDown() {
-  EndProcessesStartedHere("torvane.exe");
+  EndStrayHosts();
   SetEnvironmentVariableA("ORVALLE_TRACE", nullptr);
 }
 

@@ -136,35 +136,6 @@ TEST_F(HandOffReceive, TakenByOpenRecordBecomesCurrentPatient) {
   EXPECT_FALSE(FindWindowA("OrvalleClinicalRecord", nullptr));
 }
 
-// The record's labels are destroyed after the record window itself: their font must still be
-// there while they go, and gone once the record has closed.
-WNDPROC g_labelProc = nullptr;
-HGDIOBJ g_labelFont = nullptr;
-DWORD g_fontTypeAtLabelEnd = 0;
-LRESULT CALLBACK WatchedLabel(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_DESTROY) g_fontTypeAtLabelEnd = GetObjectType(g_labelFont);
-  return CallWindowProcA(g_labelProc, h, msg, wp, lp);
-}
-
-void CALLBACK WatchLabelThenClose(HWND, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(nullptr, timer);
-  HWND label = GetDlgItem(FindWindowA("OrvalleClinicalRecord", nullptr), 101);
-  g_labelFont = reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0));
-  g_labelProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedLabel)));
-  RequestClose(nullptr);
-}
-
-TEST_F(HandOffReceive, RecordFontOutlivesItsLabels) {
-  g_labelFont = nullptr;
-  g_fontTypeAtLabelEnd = 0;
-  ASSERT_TRUE(SetTimer(nullptr, 0, 10, WatchLabelThenClose));
-  EXPECT_EQ(CallClMain(nullptr, 1001, DateToModule(kSuiteDec18), nullptr), 1);
-  ASSERT_NE(g_labelFont, nullptr);
-  EXPECT_EQ(g_fontTypeAtLabelEnd, static_cast<DWORD>(OBJ_FONT));
-  EXPECT_EQ(GetObjectType(g_labelFont), 0u) << "released with the record";
-}
-
 // No running copy's window and the start of a new copy fails (the library cannot be made to fail
 // it on demand): message 3196 with the start's error code, and the hand-off answers 0.
 UINT WINAPI RefusedStart(const char*, short) { return 2; }

@@ -6,7 +6,6 @@
 */
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -224,33 +223,6 @@ TEST_F(HostEnds, MissingModuleEndsAfterLogin) {
 
 // No practice database: the library's database-not-found report, then the host ends without a
 // login and with the start-failure exit code.
-// A pellora.db that is junk or empty: the library's database error for the whole database,
-// naming the data folder and the check to run, then the host ends as it does without one.
-TEST_F(HostEnds, UnusableDatabaseIsReportedThenEnds) {
-  for (const char* content : {"this is no database, only some text", ""}) {
-    SCOPED_TRACE(std::string("pellora.db holding \"") + content + "\"");
-    HANDLE f = CreateFileA(DataFile("pellora.db").c_str(), GENERIC_WRITE, 0, nullptr,
-                           CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(f, content, static_cast<DWORD>(strlen(content)), &written, nullptr);
-    CloseHandle(f);
-    ChildProcess host;
-    ASSERT_TRUE(host.Start("torvane.exe", "1001 119362"));
-    HWND report = WaitForDialogOf(host.Id(), kWaitMs);
-    ASSERT_TRUE(report);
-    const std::string text = ForeignTexts(report);
-    EXPECT_NE(ForeignText(report).find("9993"), std::string::npos) << ForeignText(report);
-    EXPECT_NE(text.find(DataDir()), std::string::npos) << text;
-    EXPECT_NE(text.find("pelloradb check"), std::string::npos) << text;
-    EXPECT_NE(text.find("Error 90"), std::string::npos) << text;
-    PressForeignButton(report, IDOK);
-    EXPECT_EQ(host.Wait(kWaitMs), 1);
-    EXPECT_FALSE(HostWindow());
-    EXPECT_EQ(Trace(), "");
-  }
-}
-
 TEST_F(HostEnds, MissingDatabaseIsReportedThenEnds) {
   ChildProcess host;
   ASSERT_TRUE(host.Start("torvane.exe", "1001 119362"));

@@ -84,9 +84,9 @@ TEST_F(PlrRecent, RemovedEntryLetsTheLaterOnesMoveUp) {
 }
 
 TEST_F(PlrRecent, EachUserHasTheirOwnEntries) {
-  AddUser("anna", "anna password");
+  AddUser("anna", "pw a");
   Add(101);  // nobody logged in
-  ExpectLogin("anna", "anna password");
+  ExpectLogin("anna", "pw a");
   ASSERT_GT(PlrLogin(nullptr, nullptr), 0);
   EXPECT_TRUE(Recent().empty());
   Add(201);
