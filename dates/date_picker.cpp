@@ -101,7 +101,6 @@ void OnPaint(HWND hwnd) {
 
 void OnDestroy() {
   DatePickerState& s = g_picker;
-  DeleteGdiObjects(s);
   s.window = s.ok = s.cancel = s.previous = s.next = nullptr;
 }
 
@@ -119,6 +118,9 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDBLCLK: PickerOnDoubleClick(hwnd); return 0;
     case WM_KEYDOWN: PickerOnKeyDown(hwnd, wp); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
+    /* The buttons are destroyed after the picker's WM_DESTROY and paint with its font until
+    ** then: the font and pens go once they are gone. */
+    case WM_NCDESTROY: DeleteGdiObjects(g_picker); return DefWindowProcA(hwnd, msg, wp, lp);
     default: return DefWindowProcA(hwnd, msg, wp, lp);
   }
 }

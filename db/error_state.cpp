@@ -4,7 +4,7 @@
 #include "error_state.h"
 
 #include "kdb.h"
-#include "session.h"
+#include "session_context.h"
 
 namespace {
 short g_lastResult;

@@ -6,7 +6,7 @@
 #include "error_state.h"
 #include "kdb.h"
 #include "retry.h"
-#include "session.h"
+#include "session_context.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "kdb.h"
 #include "plr.h"
-#include "session.h"
+#include "session_context.h"
 
 namespace {
 

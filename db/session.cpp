@@ -10,7 +10,6 @@
 #include "retry.h"
 
 namespace {
-KDB_SESSION g_session;
 const short kDataDirSize = 260;
 }  // namespace
 
@@ -22,29 +21,33 @@ short DbInitialise() {
     PLR_DBFindErr(GetDesktopWindow());
     return 0;
   }
-  if (r != 1) return 0;
+  if (r != 1) {
+    /* A damaged, foreign or newer file, or one that cannot be read: said, with the data folder
+    ** and the check to run, so that nobody takes the silent end for a start. 0 comes only from
+    ** a library that could not be bound, which the binding has reported already. */
+    if (r != 0) PlrDbError(GetDesktopWindow(), 0, r, 0);
+    return 0;
+  }
   return DbStartSession() == 0 ? 1 : 0;
 }
 
 short DbStartSession() {
-  g_session = KDB_StartSession(1);
-  if (g_session == 0) return DbFailNoSession();
+  DbSetCurrentSession(KDB_StartSession(1));
+  if (DbCurrentSession() == 0) return DbFailNoSession();
   DbTakeLibraryState();
   DbLoadRetrySettings();
   return DbLastResult();
 }
 
 short DbEndSession() {
-  if (g_session == 0) return DbFailNoSession();
-  KDB_EndSession(g_session);
-  g_session = 0;
+  if (DbCurrentSession() == 0) return DbFailNoSession();
+  KDB_EndSession(DbCurrentSession());
+  DbSetCurrentSession(0);
   DbSetErrorState(0, 0, 0);
   return 0;
 }
 
-KDB_SESSION DbCurrentSession() { return g_session; }
-
 void DbUseSession(KDB_SESSION session) {
-  g_session = session;
+  DbSetCurrentSession(session);
   DbLoadRetrySettings();
 }

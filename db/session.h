@@ -9,10 +9,13 @@
 #define TORVANE_DB_SESSION_H
 
 #include "kdb.h"
+#include "session_context.h"
 
 /* Finds the suite's data directory, opens the practice database there and starts the host's
-** session. Returns 1 when the database and the session are ready, 0 otherwise; a missing
-** database (library result 2) is reported to the user, every other failure is silent. */
+** session. Returns 1 when the database and the session are ready, 0 otherwise. A missing
+** database (library result 2) is reported with the database-not-found report; a database the
+** library refuses (damaged, foreign, newer, unreadable) with the database error of data file 0,
+** which names the data folder and the tool's check. */
 short DbInitialise();
 
 /* Starts a new session with KDB_StartSession(1) and makes it current, then loads the retry
@@ -23,8 +26,7 @@ short DbStartSession();
 ** 12 when there was no session. Open handles of the file table are left as they are. */
 short DbEndSession();
 
-/* The current session number, 0 = none. */
-KDB_SESSION DbCurrentSession();
+/* DbCurrentSession(), the current session number, is in session_context.h. */
 
 /* Makes `session` (started by the caller with KDB_StartSession) current and reloads the retry
 ** settings; changes nothing else. */

@@ -8,7 +8,7 @@
 #include "kdb.h"
 #include "keyed_ops.h"
 #include "retry.h"
-#include "session.h"
+#include "session_context.h"
 
 namespace {
 

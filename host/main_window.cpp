@@ -1,13 +1,17 @@
 /* main_window.cpp - see main_window.h. */
 #include "main_window.h"
 
+#include "condition_gathering.h"
 #include "dates.h"
 #include "host_names.h"
 #include "host_state.h"
 #include "hand_off.h"
 #include "lock_state.h"
 #include "module_binding.h"
+#include "perio_data.h"
 #include "plr.h"
+#include "records/condition_summary.h"
+#include "records/perio_summary.h"
 #include "resource_ids.h"
 #include "service_table.h"
 #include "session.h"
@@ -21,15 +25,29 @@ bool LoggedInWithRight(HWND window) {
 
 /* Developer command 130: the provider pick service with an empty 40-byte buffer. */
 void RunProviderPick(HWND window) {
-  auto pick = reinterpret_cast<PickProviderFn>(ServiceTable()[SLOT_PICK_PROVIDER]);
+  auto pick = reinterpret_cast<ClPickProviderFn>(ServiceTable()[CL_SLOT_PICK_PROVIDER]);
   char provider[40] = {};
   if (pick) pick(window, provider);
 }
 
 /* Developer command 131: the exam selection for the current patient. */
 void RunExamSelection(HWND window) {
-  auto select = reinterpret_cast<SelectExamFn>(ServiceTable()[SLOT_SELECT_EXAM]);
+  auto select = reinterpret_cast<ClSelectExamFn>(ServiceTable()[CL_SLOT_SELECT_EXAM]);
   if (select) select(window, Host().patient);
+}
+
+/* Developer command 132: condition gathering for the current patient as of today. */
+void RunConditionGathering(HWND window) {
+  uint8_t summary[condition_summary::kSize] = {};
+  char today[24] = {};
+  GatherProcData(window, Host().patient, DateToday(0, today), summary);
+}
+
+/* Developer command 133: the periodontal summary for the current patient as of today. */
+void RunPerioSummary(HWND window) {
+  uint8_t summary[perio_summary::kSize] = {};
+  char today[24] = {};
+  GetPerioData(window, Host().patient, DateToday(0, today), summary);
 }
 
 void OnCommand(HWND window, WPARAM wParam) {
@@ -37,6 +55,8 @@ void OnCommand(HWND window, WPARAM wParam) {
     case IDC_HOST_START: RunClinicalRecord(window); break;
     case IDC_HOST_PROVIDER: RunProviderPick(window); break;
     case IDC_HOST_EXAMS: RunExamSelection(window); break;
+    case IDC_HOST_CONDITION: RunConditionGathering(window); break;
+    case IDC_HOST_PERIO: RunPerioSummary(window); break;
     default: break;
   }
 }

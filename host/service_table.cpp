@@ -1,13 +1,195 @@
-/* service_table.cpp - see service_table.h. No service is provided yet: every slot stays null
-** until its service exists, so that nothing in the table pretends to be one. */
+/* service_table.cpp - see service_table.h. The entries forward to the clinical data services
+** (services/), the select-resource dialog (resources/) and the note editor (notes/); what they
+** add is the module border: the date conversion, the buffers, the provider id of a pick and the
+** editor's own database session. */
 #include "service_table.h"
 
+#include <cstring>
+
+#include "condition_gathering.h"
+#include "exam_records.h"
+#include "exam_select.h"
+#include "exam_text.h"
+#include "file_table.h"
+#include "host_state.h"
+#include "note_editor.h"
+#include "patient_lookup.h"
+#include "perio_data.h"
+#include "provider_lookup.h"
+#include "records/condition_summary.h"
+#include "records/note_record.h"
+#include "records/perio_summary.h"
+#include "select_resource.h"
+#include "session.h"
+#include "shared/day_numbers.h"
+
 namespace {
-void* g_table[SERVICE_SLOT_COUNT];
+
+void* g_table[CL_SERVICE_COUNT];
+
+/* Every date argument of the module, 0 included. */
+long SuiteDay(long moduleDate) { return moduleDate + suite_calendar::kModuleDayOffset; }
+
+/* Runs an entry's work; an exception (only running out of memory can raise one) answers
+** `failed` instead of leaving the entry. */
+template <class Work>
+long Guarded(long failed, Work work) {
+  try {
+    return work();
+  } catch (...) {
+    return failed;
+  }
+}
+constexpr long kNoMemory = 2;
+
+long WINAPI EntryGetPatientSummary(HWND window, long patient, void* summary) {
+  return Guarded(kNoMemory, [&] { return long{GetPatientSummary(window, patient, summary)}; });
+}
+
+long WINAPI EntryPickProvider(HWND window, char* providerId) {
+  return Guarded(CL_PICK_CANCELLED, [&] {
+    char text[40] = {};
+    const long pick = static_cast<long>(
+        SelectResource(window, Host().instance, kSelectPrimaryProvider, text, 0, 0));
+    if (pick <= 0) return long{CL_PICK_CANCELLED};
+    char id[5];
+    ProviderIdOfPick(static_cast<unsigned long>(pick), id);
+    std::memcpy(providerId, id, std::strlen(id) + 1);
+    return 0L;
+  });
+}
+
+long WINAPI EntryGetProviderSummary(HWND window, const char* providerId, void* summary) {
+  return Guarded(kNoMemory,
+                 [&] { return long{GetProviderSummary(window, providerId, summary)}; });
+}
+
+long WINAPI EntryGetClinicalNoteText(HWND, long patient, long date, char* buffer, long maximum) {
+  return Guarded(CL_NOT_FOUND, [&] {
+    return NoteTextRead(note_record::kClinical, patient, SuiteDay(date), buffer, maximum);
+  });
+}
+
+long WINAPI EntrySelectExam(HWND window, long patient) {
+  return Guarded(0, [&] {
+    Host().patient = patient;  // the exam selection's patient becomes the current patient
+    return SelectExam(window, patient);
+  });
+}
+
+/* Slots 6-13, 15 and 16: the exam services convert the dates themselves. */
+long WINAPI EntryGetExam(HWND window, long patient, long date, void* exam, long mode) {
+  return Guarded(kNoMemory, [&] { return GetExam(window, patient, date, exam, mode); });
+}
+long WINAPI EntrySaveExam(HWND window, const void* exam, long storedDate) {
+  return Guarded(kNoMemory, [&] { return SaveExam(window, exam, storedDate); });
+}
+long WINAPI EntryDeleteExam(HWND window, long patient, long date) {
+  return Guarded(kNoMemory, [&] { return DeleteExam(window, patient, date); });
+}
+long WINAPI EntryGetExamIndex(HWND window, long patient, long date, void* index) {
+  return Guarded(kNoMemory, [&] { return GetExamIndex(window, patient, date, index); });
+}
+long WINAPI EntryGetPriorExamIndex(HWND window, long patient, long date, void* index) {
+  return Guarded(kNoMemory, [&] { return GetPriorExamIndex(window, patient, date, index); });
+}
+long WINAPI EntrySaveExamIndex(HWND window, const void* index, long storedDate) {
+  return Guarded(kNoMemory, [&] { return SaveExamIndex(window, index, storedDate); });
+}
+long WINAPI EntryGetExamNoteText(HWND window, long patient, long date, char* buffer,
+                                 long maximum) {
+  return Guarded(CL_NOT_FOUND,
+                 [&] { return GetExamNoteText(window, patient, date, buffer, maximum); });
+}
+long WINAPI EntrySaveExamNoteText(HWND window, long patient, long newDate, const char* text,
+                                  long oldDate) {
+  return Guarded(CL_NOTE_TEXT_FAILED,
+                 [&] { return SaveExamNoteText(window, patient, newDate, text, oldDate); });
+}
+long WINAPI EntryReserveExam(HWND window, const void* exam, long date, long ignored) {
+  return Guarded(kNoMemory, [&] { return ReserveExam(window, exam, date, ignored); });
+}
+long WINAPI EntryReleaseExam(HWND window, const void* exam, long date) {
+  return Guarded(kNoMemory, [&] { return ReleaseExam(window, exam, date); });
+}
+
+/* Slot 4: the clinical-note editor, run under a database session of its own that is current
+** while it runs; the host's session is current again afterwards. */
+long WINAPI EntryOpenClinicalNoteEditor(HWND window, long patient, long date) {
+  return Guarded(0, [&] {
+    const KDB_SESSION editorSession = KDB_StartSession(1);
+    if (editorSession == 0) return 0L;
+    const KDB_SESSION hostSession = DbCurrentSession();
+    DbUseSession(editorSession);
+    long edited = 0;
+    try {
+      edited = EditClinicalNote(window, Host().instance, DescriptorForFile(note_record::kFile),
+                                patient, SuiteDay(date), note_record::kClinical);
+    } catch (...) {
+      edited = 0;
+    }
+    DbUseSession(hostSession);
+    KDB_EndSession(editorSession);
+    return edited != 0 ? 0L : long{CL_EDITOR_NOT_OK};
+  });
+}
+
+/* Slot 14: the condition summary always, the periodontal summary by its result. */
+long WINAPI EntryGetChartSummary(HWND window, long patient, long date, void* perio,
+                                 void* condition) {
+  return Guarded(kNoMemory, [&] {
+    const long day = SuiteDay(date);
+    uint8_t conditions[condition_summary::kSize] = {};
+    uint8_t summary[perio_summary::kSize] = {};
+    GatherProcData(window, patient, day, conditions);
+    std::memcpy(condition, conditions, sizeof conditions);
+    const long result = GetPerioData(window, patient, day, summary);
+    if (result == 0)
+      std::memcpy(perio, summary, sizeof summary);
+    else if (result == CL_NOT_FOUND)
+      PutI32(static_cast<uint8_t*>(perio), perio_summary::kExamDate, 0);
+    return result;
+  });
+}
+
+}  // namespace
+
+void ProviderIdOfPick(unsigned long pick, char* id) {
+  std::memcpy(id, &pick, 4);
+  id[4] = '\0';
+  for (int i = 0; i < 4; ++i)
+    if (id[i] == ' ') id[i] = '\0';
 }
 
 void** ServiceTable() { return g_table; }
 
+namespace {
+/* A slot's address, checked against the slot's entry shape. */
+template <class Shape>
+void* As(Shape entry) {
+  return reinterpret_cast<void*>(entry);
+}
+}  // namespace
+
 void FillServiceTable() {
-  for (void*& slot : g_table) slot = nullptr;
+  void* const entries[CL_SERVICE_COUNT] = {
+      As<ClGetPatientSummaryFn>(&EntryGetPatientSummary),
+      As<ClPickProviderFn>(&EntryPickProvider),
+      As<ClGetProviderSummaryFn>(&EntryGetProviderSummary),
+      As<ClGetClinicalNoteTextFn>(&EntryGetClinicalNoteText),
+      As<ClOpenClinicalNoteEditorFn>(&EntryOpenClinicalNoteEditor),
+      As<ClSelectExamFn>(&EntrySelectExam),
+      As<ClGetExamFn>(&EntryGetExam),
+      As<ClSaveExamFn>(&EntrySaveExam),
+      As<ClDeleteExamFn>(&EntryDeleteExam),
+      As<ClGetExamIndexFn>(&EntryGetExamIndex),
+      As<ClGetPriorExamIndexFn>(&EntryGetPriorExamIndex),
+      As<ClSaveExamIndexFn>(&EntrySaveExamIndex),
+      As<ClGetExamNoteTextFn>(&EntryGetExamNoteText),
+      As<ClSaveExamNoteTextFn>(&EntrySaveExamNoteText),
+      As<ClGetChartSummaryFn>(&EntryGetChartSummary),
+      As<ClReserveExamFn>(&EntryReserveExam),
+      As<ClReleaseExamFn>(&EntryReleaseExam),
+  };
+  std::memcpy(g_table, entries, sizeof entries);
 }

@@ -1,40 +1,21 @@
 /*
-** service_table.h - the table of 17 entry points that the host hands to the clinical-record
-** module with ClMain. The module knows the entries only by their slot; every argument and result
-** is a 32-bit value, every entry stdcall.
-**
-** Slots whose service the host does not provide yet hold null; the module must not call them.
+** service_table.h - the table of 17 services that the host hands to the clinical-record module
+** with ClMain (the slots and entry shapes of clinical_record.h). Every entry is stdcall, takes and
+** returns 32-bit values and adds 72988 to every date argument, a module date of 0 included.
+** Output buffers are written only at the end of an entry and only when it succeeds (slot 14
+** excepted, as clinical_record.h states).
 */
 #pragma once
 
 #include <windows.h>
 
-enum ServiceSlot {
-  SLOT_GET_PATIENT_SUMMARY = 0,
-  SLOT_PICK_PROVIDER = 1,
-  SLOT_GET_PROVIDER_SUMMARY = 2,
-  SLOT_GET_CLINICAL_NOTE_TEXT = 3,
-  SLOT_OPEN_CLINICAL_NOTE_EDITOR = 4,
-  SLOT_SELECT_EXAM = 5,
-  SLOT_GET_EXAM = 6,
-  SLOT_SAVE_EXAM = 7,
-  SLOT_DELETE_EXAM = 8,
-  SLOT_GET_EXAM_INDEX = 9,
-  SLOT_GET_PRIOR_EXAM_INDEX = 10,
-  SLOT_SAVE_EXAM_INDEX = 11,
-  SLOT_GET_EXAM_NOTE_TEXT = 12,
-  SLOT_SAVE_EXAM_NOTE_TEXT = 13,
-  SLOT_GET_CHART_SUMMARY = 14,
-  SLOT_RESERVE_EXAM = 15,
-  SLOT_RELEASE_EXAM = 16,
-  SERVICE_SLOT_COUNT = 17
-};
+#include "clinical_record.h"
 
-/* Entry shapes of the slots the host window's developer commands run. */
-typedef long(WINAPI* PickProviderFn)(HWND window, char* providerId);
-typedef long(WINAPI* SelectExamFn)(HWND window, long patient);
-
-/* The host's table, valid for the whole process. */
+/* The host's table, valid for the whole process (all null until FillServiceTable). */
 void** ServiceTable();
-/* Fills the table in slot order with the services the host provides (null for the others). */
+/* Fills the table with the 17 entries in slot order. */
 void FillServiceTable();
+
+/* The provider id in the four bytes of a pick's result (memory order), cut at the first blank or
+** NUL, into `id` (at least 5 bytes). */
+void ProviderIdOfPick(unsigned long pick, char* id);

@@ -1,12 +1,18 @@
 /*
 ** binding.cpp - the entry-point table, the loading of the two suite libraries, and the
 ** forwarding functions that the host calls under the libraries' own names.
+**
+** Built twice: for the host (both libraries) and, with PLATFORM_BINDS_PLR 0, for plr32.dll,
+** which binds the record database the same way instead of importing it when it loads, so that
+** it loads, and can report, when PLRDB32.dll is missing. A library is loaded from the folder of
+** the module that holds this binding (the suite's files stand together).
 */
 #include "binding.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace platform_detail {
 /* Failure values that must also leave the caller's outputs defined. */
@@ -38,9 +44,18 @@ void NoName(char* last, char* first, char* middle) {
 }
 }  // namespace platform_detail
 
+#ifndef PLATFORM_BINDS_PLR
+#define PLATFORM_BINDS_PLR 1
+#endif
+#ifndef PLATFORM_REPORT_CAPTION
+#define PLATFORM_REPORT_CAPTION "Torvane"
+#endif
+
 namespace {
 
 enum Library { KDB, PLR, LIBRARY_COUNT };
+/* Whether this build binds `lib` (plr32.dll's binds only the record database). */
+bool Binds(Library lib) { return lib == KDB || PLATFORM_BINDS_PLR; }
 const char* const kLibraryFile[LIBRARY_COUNT] = {"PLRDB32.dll", "plr32.dll"};
 
 struct EntryInfo {
@@ -68,12 +83,33 @@ bool g_reported[PE_COUNT];
 void DefaultReporter(const char* text) {
   OutputDebugStringA(text);
   fprintf(stderr, "%s\n", text);
-  MessageBoxA(nullptr, text, "Torvane", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  MessageBoxA(nullptr, text, PLATFORM_REPORT_CAPTION, MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 PlatformReporter g_reporter = DefaultReporter;
 
-void Report(const char* text) {
+/* Reports `text` about `what` (a library, or library and entry) unless this process has already
+** reported it: the host and plr32.dll both bind PLRDB32.dll, and the person is told once. The
+** mark is an atom of the process's own atom table, which every module of the process shares. */
+void Report(const char* what, const char* text) {
+  char mark[200];
+  snprintf(mark, sizeof mark, "Pellora binding: %s", what);
+  if (FindAtomA(mark)) return;
+  AddAtomA(mark);
   if (g_reporter) g_reporter(text);
+}
+
+/* The folder of the module holding this binding, with a trailing separator ("" if unknown). */
+std::string OwnFolder() {
+  HMODULE self = nullptr;
+  char path[MAX_PATH] = "";
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCSTR>(&OwnFolder), &self) ||
+      !GetModuleFileNameA(self, path, MAX_PATH))
+    return "";
+  std::string folder = path;
+  const size_t cut = folder.find_last_of("\\/");
+  return cut == std::string::npos ? "" : folder.substr(0, cut + 1);
 }
 
 /* Loads a library once; a failure is reported once for the whole library. */
@@ -81,14 +117,16 @@ void LoadLibraryOnce(Library lib) {
   LibraryState& st = g_libraries[lib];
   if (st.tried) return;
   st.tried = true;
-  st.module = LoadLibraryA(kLibraryFile[lib]);
+  const std::string folder = OwnFolder();
+  st.module = LoadLibraryA((folder + kLibraryFile[lib]).c_str());
   if (st.module) return;
-  char text[256];
+  char text[MAX_PATH + 256];
   snprintf(text, sizeof text,
-           "The suite library %s could not be loaded (system error %lu). Every function of it "
-           "fails until it is installed beside torvane.exe.",
-           kLibraryFile[lib], GetLastError());
-  Report(text);
+           "The suite library %s could not be loaded from %s (system error %lu). Every function "
+           "of it fails until it is installed there.",
+           kLibraryFile[lib], folder.empty() ? "the program's folder" : folder.c_str(),
+           GetLastError());
+  Report(kLibraryFile[lib], text);
   for (int e = 0; e < PE_COUNT; ++e)
     if (kEntries[e].library == lib) g_reported[e] = true;
 }
@@ -105,14 +143,15 @@ void Resolve(PlatformEntry e) {
   g_address[e] = reinterpret_cast<void*>(p);
   if (p || g_reported[e]) return;
   g_reported[e] = true;
-  char text[256];
+  char text[256], what[96];
+  snprintf(what, sizeof what, "%s %s", kLibraryFile[info.library], info.name);
   if (info.ordinal)
     snprintf(text, sizeof text, "%s has no entry point ordinal %u (%s); that function fails.",
              kLibraryFile[info.library], info.ordinal, info.name);
   else
     snprintf(text, sizeof text, "%s has no entry point %s; that function fails.",
              kLibraryFile[info.library], info.name);
-  Report(text);
+  Report(what, text);
 }
 
 template <class F>
@@ -126,6 +165,7 @@ F Bound(PlatformEntry e) {
 int PlatformBind() {
   int all = 1;
   for (int e = 0; e < PE_COUNT; ++e) {
+    if (!Binds(kEntries[e].library)) continue;
     Resolve(static_cast<PlatformEntry>(e));
     if (!g_address[e]) all = 0;
   }
@@ -161,6 +201,8 @@ extern "C" {
     return fail;                                                  \
   }
 PLATFORM_KDB_ENTRIES(PLATFORM_FORWARD)
+#if PLATFORM_BINDS_PLR
 PLATFORM_PLR_ENTRIES(PLATFORM_FORWARD)
+#endif
 #undef PLATFORM_FORWARD
 }

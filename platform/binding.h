@@ -2,9 +2,11 @@
 ** binding.h - binds the host to PLRDB32.dll and plr32.dll through one table of entry points.
 **
 ** The forwarding functions of kdb.h and plr.h look their entry up here. Each library is loaded
-** on first use (PlatformBind loads both at start-up); a library or entry point that is missing
-** is reported once, naming the file and the entry, and every call of it returns the failure
-** value of entries.h. A test may replace one entry to produce a fault on demand.
+** on first use (PlatformBind loads both at start-up) from the folder of the module holding the
+** binding; a library or entry point that is missing is reported once in the process (plr32.dll
+** binds the record database with this same code, and the two never report one thing twice),
+** naming the file and the entry, and every call of it returns the failure value of entries.h.
+** A test may replace one entry to produce a fault on demand.
 */
 #ifndef TORVANE_PLATFORM_BINDING_H
 #define TORVANE_PLATFORM_BINDING_H

@@ -92,7 +92,9 @@ BOOL WINAPI ExistsPreviousInstance(const char* name);
 ** Returns the button pressed (IDOK, IDCANCEL, IDYES, IDNO); 0 when no box could be shown. */
 int WINAPI PlrMessage(HWND owner, short kind, short number, long n1, long n2, UINT style);
 /* ordinal 4. Shows the database error for data file `file`: error number `error` with the
-** library's text for it and the last file number `lastFile`. Returns IDOK. */
+** library's text for it and the last file number `lastFile`. For `file` 0 (the database as a
+** whole, which cannot be used) the report names the data directory and the tool's check.
+** Returns IDOK. */
 int WINAPI PlrDbError(HWND owner, short file, short error, short lastFile);
 /* ordinal 3. Record-locked prompt naming data file `file`: 4 (IDRETRY) = try again, else 2. */
 int WINAPI PlrRecordLocked(HWND owner, short file);

@@ -6,4 +6,7 @@ wine_up() {
   wineserver -p </dev/null >/dev/null 2>&1
   (wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &)
   wine cmd /c exit </dev/null >/dev/null 2>&1
+  # A window call of a detached program: the desktop is made now, not by the first test that
+  # opens a window (the desktop process would keep that test's output open and ctest waiting).
+  wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 }

@@ -59,6 +59,11 @@ inline int32_t GetI32(const uint8_t* record, RecordField f) {
 inline void PutF64(uint8_t* record, RecordField f, double value) {
   std::memcpy(record + f.offset, &value, 8);
 }
+inline double GetF64(const uint8_t* record, RecordField f) {
+  double v;
+  std::memcpy(&v, record + f.offset, 8);
+  return v;
+}
 
 /* A NUL-terminated text: at most width - 1 characters, the rest of the field zero. */
 inline void PutText(uint8_t* record, RecordField f, const char* text) {

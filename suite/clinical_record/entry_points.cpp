@@ -1,19 +1,29 @@
 /*
 ** entry_points.cpp - ClMain, ClUpdate and ClDestroy, the exports of ORVALLE.DLL (see
 ** clinical_record.h). No C++ exception leaves them: a failure inside answers 0.
+**
+** A patient handed over before ClMain (the host passes hand-offs on while its login dialog is
+** still open) is kept and opened when ClMain comes, so that the latest hand-off always wins.
 */
 #include "clinical_record.h"
 
+#include "module_text.h"
 #include "record_window.h"
 #include "trace.h"
 
 namespace {
-HINSTANCE g_module = nullptr;
-}
+
+struct HandedOver {
+  bool held = false;
+  long patient = 0;
+  long date = 0;
+} g_handedOver;
+
+}  // namespace
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
-    g_module = module;
+    SetModuleInstance(module);
     DisableThreadLibraryCalls(module);
   }
   return TRUE;
@@ -25,7 +35,13 @@ extern "C" long WINAPI ClMain(HWND host, long patient, long date, void* services
             static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(services)));
   long shown = 0;
   try {
-    if (OpenRecordWindow(g_module, patient, date)) {
+    if (g_handedOver.held && !OpenRecord()) {
+      patient = g_handedOver.patient;
+      date = g_handedOver.date;
+      TraceLine("ClMain opens the handed-over patient=%ld date=%ld", patient, date);
+    }
+    g_handedOver = HandedOver{};
+    if (OpenRecordWindow(ModuleInstance(), services, patient, date)) {
       shown = 1;
       RunRecordLoop();
     }
@@ -39,7 +55,14 @@ extern "C" long WINAPI ClMain(HWND host, long patient, long date, void* services
 extern "C" long WINAPI ClUpdate(HWND host, long flag, long patient, long date) {
   long result = 0;
   try {
-    result = ShowRecordPatient(patient, date) ? 1 : 0;
+    if (patient <= 0) {
+      result = 0;  // no patient to show: the record stays as it is
+    } else if (OpenRecord()) {
+      result = ShowRecordPatient(patient, date) ? 1 : 0;
+    } else {
+      g_handedOver = HandedOver{true, patient, date};
+      result = 1;
+    }
   } catch (...) {
     result = 0;
   }
@@ -50,7 +73,12 @@ extern "C" long WINAPI ClUpdate(HWND host, long flag, long patient, long date) {
 }
 
 extern "C" long WINAPI ClDestroy(HWND host) {
-  long result = CloseRecord() ? 1 : 0;
+  long result = 0;
+  try {
+    result = CloseRecord() ? 1 : 0;
+  } catch (...) {
+    result = 0;
+  }
   TraceLine("ClDestroy host=%08lX result=%ld",
             static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host)), result);
   return result;

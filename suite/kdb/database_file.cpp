@@ -5,7 +5,7 @@
 */
 #include <windows.h>
 
-#include <memory>
+#include <set>
 
 #include "kdb.h"
 #include "sqlite_connection.h"
@@ -100,11 +100,11 @@ int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files) {
                                   " ORDER BY seq", -1, &ss, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(fs)) == SQLITE_ROW) {
       rc = SQLITE_OK;
-      /* Names live as long as the process: the dictionary is loaded once per database. */
-      static std::vector<std::unique_ptr<std::string>> names;
+      /* Names live as long as the process, each kept once however often a dictionary is
+      ** loaded (a set's elements never move). */
+      static std::set<std::string> names;
       auto keep = [&](const unsigned char* t) {
-        names.emplace_back(new std::string(t ? reinterpret_cast<const char*>(t) : ""));
-        return names.back()->c_str();
+        return names.insert(t ? reinterpret_cast<const char*>(t) : "").first->c_str();
       };
       FileDef f{sqlite3_column_int(fs, 0), keep(sqlite3_column_text(fs, 1)),
                 sqlite3_column_int(fs, 2), sqlite3_column_int(fs, 3) != 0,

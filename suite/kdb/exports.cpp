@@ -13,16 +13,20 @@ using namespace kdb;
 namespace {
 
 /* Runs `body` under the engine lock; on an exception records `error` for the handle's or
-** session's caller and returns `failure`. */
+** session's caller and returns `failure`. A lock that cannot be taken, or a failure while
+** recording, also gives `failure`. */
 template <typename R, typename F>
 R Guarded(long owner, bool isSession, R failure, F body) {
-  std::lock_guard<std::mutex> lock(EngineMutex());
   try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    RecordFailure(owner, isSession, KDB_ERR_MEMORY);
+    std::lock_guard<std::mutex> lock(EngineMutex());
+    try {
+      return body();
+    } catch (const std::bad_alloc&) {
+      RecordFailure(owner, isSession, KDB_ERR_MEMORY);
+    } catch (...) {
+      RecordFailure(owner, isSession, KDB_ERR_DAMAGED);
+    }
   } catch (...) {
-    RecordFailure(owner, isSession, KDB_ERR_DAMAGED);
   }
   return failure;
 }

@@ -79,13 +79,8 @@ AccountStatus WalkSet(Db& db, KDB_SET set, uint8_t* r, bool backwards, Take take
   return end == KDB_ERR_NOT_FOUND ? AccountStatus::kOk : db.Failure();
 }
 
-bool ValidLogin(const std::string& login) {
-  if (login.empty() || login.size() >= user_record::kLoginWidth) return false;
-  return std::none_of(login.begin(), login.end(), [](char c) { return (unsigned char)c < 32; });
-}
-bool ValidPassword(const std::string& password) {
-  return !password.empty() && password.size() <= 256;
-}
+bool ValidLogin(const std::string& login) { return LoginProblem(login) == nullptr; }
+bool ValidPassword(const std::string& password) { return PasswordProblem(password) == nullptr; }
 bool ValidRight(int right) { return right >= 1 && right <= 32767; }
 
 void LoginKey(const std::string& login, uint8_t* key) {
@@ -192,10 +187,30 @@ AccountStatus OpenRecent(Db& db, long user, KDB_HANDLE* file, std::vector<Stored
 
 short AccountError() { return g_lastError; }
 
+const char* LoginProblem(const std::string& login) {
+  if (login.empty() || login.size() >= user_record::kLoginWidth)
+    return "a login name has 1 to 20 characters";
+  if (std::any_of(login.begin(), login.end(), [](char c) { return (unsigned char)c < 32; }))
+    return "a login name may not hold control characters (tabs, line breaks)";
+  return nullptr;
+}
+
+const char* DisplayNameProblem(const std::string& display) {
+  return display.size() >= user_record::kDisplayWidth ? "a display name has at most 40 characters"
+                                                      : nullptr;
+}
+
+const char* PasswordProblem(const std::string& password) {
+  if (password.size() < kMinPasswordLength)
+    return "a password needs at least 8 characters (a short phrase is easy to remember)";
+  if (password.size() > kMaxPasswordLength) return "a password has at most 256 characters";
+  return nullptr;
+}
+
 AccountStatus AddUser(const char* dir, const std::string& login, const std::string& display,
                       const std::string& password, long* number) {
   namespace u = user_record;
-  if (!ValidLogin(login) || display.size() >= u::kDisplayWidth || !ValidPassword(password))
+  if (!ValidLogin(login) || DisplayNameProblem(display) || !ValidPassword(password))
     return AccountStatus::kInvalid;
   Db db(dir);
   KDB_HANDLE users;

@@ -9,7 +9,8 @@
 ** that database is used.
 **
 ** Login names: 1-20 characters, no control characters, unique without regard to case.
-** Display names: up to 40 characters. Passwords: 1-256 characters.
+** Display names: up to 40 characters. New passwords: 8-256 characters (a login checks whatever
+** was stored, so a user whose password predates the rule can still log in and change it).
 */
 #pragma once
 #include <cstdint>
@@ -32,6 +33,15 @@ enum class AccountStatus {
 
 /* The library's error number of the last kDatabaseError of this thread. */
 short AccountError();
+
+constexpr size_t kMinPasswordLength = 8;
+constexpr size_t kMaxPasswordLength = 256;
+
+/* What is wrong with a login name, a display name or a new password, in words for the person
+** who chose it; null when it is allowed. */
+const char* LoginProblem(const std::string& login);
+const char* DisplayNameProblem(const std::string& display);
+const char* PasswordProblem(const std::string& password);
 
 struct UserInfo {
   long number;

@@ -4,6 +4,7 @@
 #include "login.h"
 
 #include "accounts.h"
+#include "right_names.h"
 
 namespace plr {
 namespace {
@@ -28,8 +29,8 @@ LoginForm PlainLogin() {
 LoginForm OverrideLogin(int right) {
   LoginForm f;
   f.caption = "Pellora Supervisor Override";
-  f.prompt = "You do not hold right " + std::to_string(right) +
-             " for this. A user who holds it may log in to allow it.";
+  f.prompt = "You do not hold the right for this: " + RightLabel(right) +
+             ". A user who holds it may log in to allow it.";
   f.right = right;
   return f;
 }
@@ -40,7 +41,7 @@ LoginStep SubmitLogin(LoginForm* form, const std::string& login, const std::stri
   if (s == AccountStatus::kOk && form->right) {
     s = HoldsRight(nullptr, user, form->right);
     if (s == AccountStatus::kNotFound) {
-      form->message = login + " does not hold right " + std::to_string(form->right) + ".";
+      form->message = login + " does not hold that right: " + RightLabel(form->right) + ".";
       s = AccountStatus::kInvalid;
     }
   }

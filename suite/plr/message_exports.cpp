@@ -37,7 +37,8 @@ int WINAPI PlrMessage(HWND owner, short kind, short number, long n1, long n2, UI
 
 int WINAPI PlrDbError(HWND owner, short file, short error, short lastFile) {
   const long numbers[3] = {file, error, lastFile};
-  ShowMessage(owner, PLR_MSG_ERROR, plr::kMsgDatabaseError, numbers, 3, MB_OK);
+  ShowMessage(owner, PLR_MSG_ERROR, file == 0 ? plr::kMsgDatabaseUnusable : plr::kMsgDatabaseError,
+              numbers, 3, MB_OK);
   return IDOK;
 }
 

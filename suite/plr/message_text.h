@@ -24,6 +24,7 @@ enum {
   kMsgRecordLocked = 9990,
   kMsgDatabaseError = 9991,
   kMsgDatabaseNotFound = 9992,
+  kMsgDatabaseUnusable = 9993, /* the database error of data file 0: the whole database */
   kMsgNoText = 9999, /* the text shown for a number that has none */
 };
 

@@ -24,9 +24,10 @@ int ReportAccount(const char* command, const std::string& login, plr::AccountSta
       what = "a user with this login name exists already";
       break;
     case AccountStatus::kInvalid:
-      what =
-          "not allowed: login names have 1-20 characters, display names up to 40, passwords "
-          "1-256, rights are 1-32767";
+      // Names, passwords and rights are checked before an account call; what is left is a
+      // login name given to find a user.
+      what = "the login name is not allowed: a login name has 1 to 20 characters and no "
+             "control characters";
       code = kToolExitUsage;
       break;
     case AccountStatus::kNoDatabase:
@@ -50,9 +51,34 @@ int ReportAccount(const char* command, const std::string& login, plr::AccountSta
   return code;
 }
 
+namespace {
+
+int Refuse(const char* command, const char* what, const char* problem) {
+  std::fprintf(stderr, "pelloradb %s: the %s is not allowed: %s; nothing was changed\n", command,
+               what, problem);
+  return kToolExitUsage;
+}
+
+}  // namespace
+
+int CheckNewUserNames(const char* command, const std::string& login, const std::string& display) {
+  if (const char* problem = plr::LoginProblem(login)) return Refuse(command, "login name", problem);
+  if (const char* problem = plr::DisplayNameProblem(display))
+    return Refuse(command, "display name", problem);
+  return kToolExitOk;
+}
+
+int CheckNewPassword(const char* command, const std::string& password) {
+  if (const char* problem = plr::PasswordProblem(password))
+    return Refuse(command, "password", problem);
+  return kToolExitOk;
+}
+
 int AddToolUser(const char* command, const char* dir, const std::string& login,
                 const std::string& display, const std::string& password,
                 const std::vector<int>& rights, long* number) {
+  if (const int rc = CheckNewUserNames(command, login, display)) return rc;
+  if (const int rc = CheckNewPassword(command, password)) return rc;
   plr::AccountStatus s = plr::AddUser(dir, login, display, password, number);
   for (size_t i = 0; i < rights.size() && s == plr::AccountStatus::kOk; ++i)
     s = plr::GrantRight(dir, *number, rights[i]);

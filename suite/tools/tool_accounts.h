@@ -13,9 +13,16 @@
 ** stderr as "pelloradb COMMAND: LOGIN: what went wrong". */
 int ReportAccount(const char* command, const std::string& login, plr::AccountStatus status);
 
+/* Checks a new user's login and display name: kToolExitOk when both are allowed, otherwise
+** kToolExitUsage after saying which of the two is not and why. */
+int CheckNewUserNames(const char* command, const std::string& login, const std::string& display);
+/* Checks a new password: kToolExitOk when it is allowed, otherwise kToolExitUsage after saying
+** why (the password itself is never shown) and that nothing was changed. */
+int CheckNewPassword(const char* command, const std::string& password);
+
 /* Adds the active user `login` to the practice database of `dir` with `password` and grants
-** it `rights` (numbers 1-32767). Returns the exit code after reporting any failure; *number
-** receives the new user's number. */
+** it `rights` (numbers 1-32767). Returns the exit code after reporting any failure, a name or
+** password that is not allowed included; *number receives the new user's number. */
 int AddToolUser(const char* command, const char* dir, const std::string& login,
                 const std::string& display, const std::string& password,
                 const std::vector<int>& rights, long* number);

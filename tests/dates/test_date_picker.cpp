@@ -195,6 +195,34 @@ TEST(DatePickerLayout, PositionOnOwnerAndScreen) {
   }
 }
 
+// The buttons are destroyed after the picker itself: their font must still be there while they
+// go, and font and pens must be gone once the picker has closed.
+namespace {
+WNDPROC g_buttonProc = nullptr;
+std::vector<DWORD> g_fontTypeAtButtonEnd;
+LRESULT CALLBACK WatchedButton(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0));
+    g_fontTypeAtButtonEnd.push_back(GetObjectType(font));
+  }
+  return CallWindowProcA(g_buttonProc, h, msg, wp, lp);
+}
+}  // namespace
+
+TEST_F(DatePickerTest, FontOutlivesTheButtonsAndGoesWithThePicker) {
+  ASSERT_EQ(Open(DateMake(2011, 1, 20)), 1);
+  const DatePickerState& s = DatePickerCurrent();
+  const HGDIOBJ objects[] = {s.font, s.whitePen, s.greyPen};
+  g_fontTypeAtButtonEnd.clear();
+  g_buttonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      s.ok, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedButton)));
+  ClickButton(IDC_PICKER_CANCEL);
+  ASSERT_EQ(Picker(), nullptr);
+  EXPECT_EQ(g_fontTypeAtButtonEnd, std::vector<DWORD>{static_cast<DWORD>(OBJ_FONT)});
+  for (HGDIOBJ o : objects) EXPECT_EQ(GetObjectType(o), 0u) << "released";
+  EXPECT_EQ(s.font, nullptr);
+}
+
 TEST_F(DatePickerTest, SecondOpenLeavesTheOpenPickerAlone) {
   const long first = DateMake(2007, 6, 15);
   ASSERT_EQ(Open(first, 1), 1);

@@ -86,7 +86,7 @@ void DbTest::SetUp() {
   SetRetry("", "");
 }
 
-void DbTest::TearDown() {
+void EndHostSession() {
   for (short file = 1; file < 290; ++file) {
     const FileDescriptor* d = DescriptorForFile(file);
     if (d && DbSlotHandle(d->slot)) DbCloseFile(d);
@@ -94,6 +94,10 @@ void DbTest::TearDown() {
   for (short slot = 0; slot < DB_SLOT_COUNT; ++slot) DbSetSlotHandle(slot, 0);
   if (DbCurrentSession()) DbSetLockMode(KDB_LOCK_END);
   DbEndSession();
+}
+
+void DbTest::TearDown() {
+  EndHostSession();
   EXPECT_EQ(driver.Unexpected(), 0) << "dialogs that opened with nothing queued";
   EXPECT_EQ(driver.Pending(), 0u) << "dialogs queued that never opened";
 }

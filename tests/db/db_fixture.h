@@ -61,6 +61,9 @@ class ReplacedEntry {
   void* real_;
 };
 
+/* Closes every file the host's session holds open, ends its locking and the session. */
+void EndHostSession();
+
 /* A practice database in the test's data directory, the host's session started by DbInitialise,
 ** and a modal driver that fails the test for any dialog nothing was queued for. */
 class DbTest : public DataDirTest {

@@ -1,11 +1,18 @@
 // The tables that name data files, held against the data dictionary the database is made from:
-// the host's file table, its report table and the names the suite's messages give to files.
-// A table that names a file the dictionary lacks, or that sends one file's numbers to another
-// file's descriptor, fails here before a user meets it as an open that always fails.
+// the host's file table, its report table, the names the suite's messages give to files and the
+// texts of the report messages in plr32.dll. A table that names a file the dictionary lacks, or
+// that sends one file's numbers to another file's descriptor or message, fails here before a user
+// meets it as an open that always fails or a report about the wrong file.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
+#include <string>
+
+#include "data_dir.h"
 
 #include "dictionary.h"
 #include "file_table.h"
@@ -22,6 +29,15 @@ const kdb::Dictionary& Dictionary() {
 bool IsDataFile(int number) {
   const kdb::FileDef* f = Dictionary().FileForNumber(number);
   return f && f->number == number;
+}
+
+/* Whether `text` names `name` as a whole ("data file 9" is not named by "data file 90"). */
+bool Names(const std::string& text, const std::string& name) {
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if (end == text.size() || !isdigit(static_cast<unsigned char>(text[end]))) return true;
+  }
+  return false;
 }
 
 /* Every 16-bit file number, in order. */
@@ -78,6 +94,26 @@ TEST(DataFileTables, ReportRowsNameFilesOfTheFileTable) {
     const FileDescriptor* d = DescriptorForFile(n);
     EXPECT_TRUE(d && d->dataFile == n) << "report row for " << n << ", which has no slot";
   }
+}
+
+TEST(DataFileTables, ReportMessagesNameTheirOwnFile) {
+  HMODULE texts = LoadLibraryExA((BinaryDir() + "\\plr32.dll").c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(texts);
+  const short otherOpen = DbReportMessage(DB_REPORT_OPEN, -1, 0);
+  ForEveryNumber([&](short n) {
+    if (n == 0 || DbReportMessage(DB_REPORT_OPEN, n, 0) == otherOpen) return;
+    const char* name = suite_db::DataFileNameOf(n);
+    const std::string expected = name ? name : "data file " + std::to_string(n);
+    for (DbReportKind kind : {DB_REPORT_OPEN, DB_REPORT_CLOSE, DB_REPORT_DELETE, DB_REPORT_WRITE}) {
+      const short number = DbReportMessage(kind, n, 0);
+      char text[512] = "";
+      LoadStringA(texts, number, text, sizeof text);
+      EXPECT_TRUE(Names(text, expected))
+          << "message " << number << " for data file " << n << ": " << text;
+    }
+  });
+  FreeLibrary(texts);
 }
 
 TEST(DataFileTables, MessageNamesCoverDictionaryFilesExactly) {

@@ -168,7 +168,9 @@ class Startup : public DataDirTest {
   ModalDriver driver;
 };
 
-TEST_F(Startup, OnlyAMissingDatabaseIsReported) {
+// A missing database gets the not-found report, one the library refuses the database error of
+// the whole database (data file 0) with the library's error; neither starts a session.
+TEST_F(Startup, MissingAndUnusableDatabasesAreReported) {
   struct Case {
     const char* name;
     const char* content;  // of pellora.db; null = no file
@@ -176,7 +178,9 @@ TEST_F(Startup, OnlyAMissingDatabaseIsReported) {
   };
   const Case cases[] = {
       {"no database", nullptr, {"dbfind"}},
-      {"not a practice database", "this is not a database file at all, only text", {}},
+      {"not a practice database", "this is not a database file at all, only text",
+       {"dberror 0 90 0"}},
+      {"empty file", "", {"dberror 0 90 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

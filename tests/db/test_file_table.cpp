@@ -1,38 +1,38 @@
-// The file table: every file number of a data file and its indexes finds that file's descriptor,
-// and the numbers between and around the ranges find none.
+// The file table: each descriptor covers one unbroken run of numbers that starts at its data
+// file (its indexes follow it), owns a slot no other descriptor has, and opens its file shared;
+// the numbers the host never uses find no descriptor; the slot and set tables keep what is put
+// in them and ignore slots outside them. That the runs agree with the data dictionary is held in
+// test_data_files.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 #include "file_table.h"
 
 namespace {
 
-struct Range {
-  short first, last, slot, dataFile, openMode;
-};
+/* The numbers that find each descriptor, in order. */
+std::map<const FileDescriptor*, std::vector<int>> NumbersByDescriptor() {
+  std::map<const FileDescriptor*, std::vector<int>> numbers;
+  for (int f = -32768; f <= 32767; ++f)
+    if (const FileDescriptor* d = DescriptorForFile(static_cast<short>(f))) numbers[d].push_back(f);
+  return numbers;
+}
 
-const Range kRanges[] = {
-    {1, 5, 2, 1, 1},         {6, 8, 3, 6, 1},         {18, 27, 4, 18, 1},
-    {52, 54, 5, 52, 1},      {36, 37, 6, 36, 1},      {38, 40, 7, 38, 1},
-    {268, 275, 8, 268, 1},   {207, 209, 9, 207, 1},   {49, 51, 10, 49, 1},
-    {44, 45, 11, 44, 5},     {47, 48, 12, 47, 1},     {108, 109, 13, 108, 1},
-    {9, 15, 14, 9, 1},       {55, 64, 15, 55, 1},     {92, 93, 16, 92, 5},
-    {16, 17, 17, 16, 1},     {83, 85, 18, 83, 1},     {69, 70, 19, 69, 1},
-    {75, 76, 20, 75, 1},     {77, 80, 21, 77, 1},     {282, 287, 22, 282, 1},
-    {87, 89, 23, 87, 1},     {71, 74, 24, 71, 1},     {97, 99, 25, 97, 1},
-    {100, 105, 26, 100, 1},  {106, 107, 27, 106, 1},  {90, 91, 28, 90, 1},
-    {94, 96, 29, 94, 1},     {116, 118, 30, 116, 1},  {110, 112, 31, 110, 1},
-    {113, 115, 32, 113, 1},  {120, 121, 33, 120, 1},
-};
-
-TEST(FileTable, EveryNumberOfARangeFindsItsDescriptor) {
-  for (const Range& r : kRanges) {
-    const FileDescriptor* first = DescriptorForFile(r.first);
-    ASSERT_NE(first, nullptr) << r.first;
-    EXPECT_EQ(first->slot, r.slot) << r.first;
-    EXPECT_EQ(first->dataFile, r.dataFile) << r.first;
-    EXPECT_EQ(first->openMode, r.openMode) << r.first;
-    for (int f = r.first; f <= r.last; ++f)
-      EXPECT_EQ(DescriptorForFile((short)f), first) << "file " << f << " is one descriptor";
+TEST(FileTable, EachDescriptorCoversOneRunFromItsDataFile) {
+  const auto numbers = NumbersByDescriptor();
+  EXPECT_EQ(numbers.size(), static_cast<size_t>(DB_DESCRIPTOR_COUNT));
+  std::set<short> slots, dataFiles;
+  for (const auto& [d, run] : numbers) {
+    SCOPED_TRACE("data file " + std::to_string(d->dataFile));
+    EXPECT_EQ(run.front(), d->dataFile) << "the run starts at the data file";
+    EXPECT_EQ(run.back() - run.front() + 1, static_cast<int>(run.size())) << "no gaps";
+    EXPECT_GE(d->slot, 2);
+    EXPECT_LE(d->slot, DB_SLOT_COUNT - 2) << "slots 0, 1 and 34 are never used";
+    EXPECT_TRUE(slots.insert(d->slot).second) << "slot " << d->slot << " twice";
+    EXPECT_TRUE(dataFiles.insert(d->dataFile).second);
+    EXPECT_EQ(d->openMode & 1, 1) << "the host opens every file shared";
   }
 }
 
@@ -41,6 +41,25 @@ TEST(FileTable, NumbersOutsideTheTableHaveNoDescriptor) {
                         119, 122, 150, 206, 210, 267, 276, 281, 288,   300,   32767, -1,
                         -45, -32768};
   for (short f : none) EXPECT_EQ(DescriptorForFile(f), nullptr) << f;
+}
+
+TEST(FileTable, SlotAndSetTablesKeepWhatIsPutAndIgnoreOtherSlots) {
+  const FileDescriptor* notes = DescriptorForFile(45);
+  ASSERT_NE(notes, nullptr);
+  DbSetSlotHandle(notes->slot, 1234);
+  DbSetSlotSet(notes->slot, 5678);
+  EXPECT_EQ(DbHandleForFile(44), 1234);
+  EXPECT_EQ(DbHandleForFile(45), 1234) << "an index finds its data file's handle";
+  EXPECT_EQ(DbSlotSet(notes->slot), 5678);
+  EXPECT_EQ(DbHandleForFile(46), 0) << "no descriptor, no handle";
+  for (short slot : {-1, static_cast<int>(DB_SLOT_COUNT), 32767}) {
+    DbSetSlotHandle(slot, 99);
+    DbSetSlotSet(slot, 99);
+    EXPECT_EQ(DbSlotHandle(slot), 0) << slot;
+    EXPECT_EQ(DbSlotSet(slot), 0) << slot;
+  }
+  DbSetSlotHandle(notes->slot, 0);
+  EXPECT_EQ(DbHandleForFile(44), 0);
 }
 
 }  // namespace

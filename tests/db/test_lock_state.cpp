@@ -1,6 +1,6 @@
-// The lock-state operations against the real library's states: the commands each issues for the
-// state it finds or is given, the state the session is left in, and the locks that the
-// bracketed write really holds and releases.
+// The lock-state operations against the real library's states: the state each bracket promises
+// and puts back, that it leaves alone what needs no change, and the locks that the bracketed
+// work really holds, keeps and releases.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -52,36 +52,62 @@ struct Bracket {
   const char* name;
   short (*open)();
   void (*close)(short);
+  short (*inside)(short state); /* the state the bracket promises between its two halves */
 };
-const Bracket kUpdate{"update", BeginUpdate, EndUpdate};
-const Bracket kSuspend{"suspend", SuspendLocking, ResumeLocking};
+bool Locking(short state) { return state == 2 || state == 3 || state == 4 || state == 11; }
+const Bracket kUpdate{"update", BeginUpdate, EndUpdate, [](short) -> short { return 2; }};
+const Bracket kSuspend{"suspend", SuspendLocking, ResumeLocking,
+                       [](short s) -> short { return Locking(s) ? 5 : s; }};
 
-TEST_F(LockState, BracketsIssueTheCommandsOfTheStateAndPutItBack) {
-  struct Case {
-    const Bracket& bracket;
-    short state;
-    Cmds open, close;
-    short inside;  // the state between the two operations
-  };
-  const Case cases[] = {
-      // a write needs plain locking, whatever was in force
-      {kUpdate, 0, {2}, {0}, 2},          {kUpdate, 2, {}, {}, 2},
-      {kUpdate, 3, {5, 6}, {5, 8}, 2},    {kUpdate, 4, {5, 6}, {5, 7}, 2},
-      {kUpdate, 11, {5, 6}, {5, 14}, 2},  {kUpdate, 5, {6}, {5}, 2},
-      // a read that must not lock
-      {kSuspend, 2, {5}, {6}, 5},         {kSuspend, 3, {5}, {8}, 5},
-      {kSuspend, 4, {5}, {7}, 5},         {kSuspend, 11, {5}, {14}, 5},
-      {kSuspend, 0, {}, {}, 0},           {kSuspend, 5, {}, {}, 5},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.bracket.name) + " from " + std::to_string(c.state));
-    Enter(c.state);
-    short before = -1;
-    EXPECT_EQ(Commands([&] { before = c.bracket.open(); }), c.open);
-    EXPECT_EQ(before, c.state);
-    EXPECT_EQ(DbReadLockState(), c.inside);
-    EXPECT_EQ(Commands([&] { c.bracket.close(before); }), c.close);
-    EXPECT_EQ(DbReadLockState(), c.state);
+/* Whether the host's session holds the lock of plain record `id` (asked by taking it). */
+bool HeldByHost(OtherSession& other, KDB_HANDLE h, long id) {
+  if (!other.LockPlain(h, id)) return KDB_GetLastErrorNum(other.id()) == DB_LOCKED;
+  KDB_UnlockCurRecord(h);
+  KDB_LKISAM(other.id(), KDB_LOCK_END);
+  return false;
+}
+
+// In every state the host may meet, each bracket puts the session into the state it promises,
+// changes nothing when that state is in force already, never drops a lock held before it (only
+// an update that found locking off ends locking again), and puts the state back. A record read
+// inside an update is held; one read inside a suspension is not.
+TEST_F(LockState, BracketsKeepTheirPromiseAndTheLocksHeldBefore) {
+  AddPlainRecords({1, 2});
+  OtherSession other;
+  const KDB_HANDLE h = other.Open(PLAIN_FILE);
+  ASSERT_NE(h, 0);
+  std::vector<unsigned char> rec(PLAIN_SIZE);
+  for (const Bracket* bracket : {&kUpdate, &kSuspend}) {
+    for (short state : {0, 2, 3, 4, 5, 11}) {
+      SCOPED_TRACE(std::string(bracket->name) + " from " + std::to_string(state));
+      // Record 1 read before the bracket: locked in the locking states (held on into 5).
+      Enter(state == 5 ? 2 : state);
+      std::vector<unsigned char> key1 = PlainKey(1), key2 = PlainKey(2);
+      ASSERT_EQ(DbFind(PLAIN_INDEX, key1.data(), rec.data()), 0);
+      if (state == 5) {
+        ASSERT_EQ(DbSetLockMode(KDB_LOCK_SUSPEND), 0);
+      }
+      const bool heldBefore = state != 0;
+      ASSERT_EQ(HeldByHost(other, h, 1), heldBefore);
+
+      short before = -1;
+      const Cmds open = Commands([&] { before = bracket->open(); });
+      EXPECT_EQ(before, state);
+      const short inside = bracket->inside(state);
+      EXPECT_EQ(DbReadLockState(), inside);
+      EXPECT_EQ(open.empty(), inside == state) << "commands only where the state must change";
+      ASSERT_EQ(DbFind(PLAIN_INDEX, key2.data(), rec.data()), 0);
+      EXPECT_EQ(HeldByHost(other, h, 2), bracket == &kUpdate) << "record 2, read inside";
+
+      const Cmds close = Commands([&] { bracket->close(before); });
+      EXPECT_EQ(DbReadLockState(), state);
+      EXPECT_EQ(close.empty(), inside == state);
+      for (const Cmds* issued : {&open, &close})
+        for (short c : *issued)
+          EXPECT_TRUE(c != KDB_LOCK_END || (state == 0 && issued == &close)) << "command 0";
+      EXPECT_EQ(HeldByHost(other, h, 1), heldBefore) << "record 1 after the bracket";
+      ASSERT_EQ(DbSetLockMode(KDB_LOCK_END), 0);
+    }
   }
 }
 

@@ -1,49 +1,51 @@
 // The report messages chosen by data file and kind of failure, and the reports as the user sees
-// them: one numbered message with the error and the failing file in its text.
+// them: one numbered message with the error and the failing file in its text. That each row's
+// messages name their own file is held in test_data_files.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 #include "db_fixture.h"
 #include "reports.h"
 
 namespace {
 
-struct Row {
-  short dataFile;
-  short open, close, del, write;
-};
+/* The report messages of data file `file` for an error other than 2, in kind order. */
+std::vector<short> MessagesOf(short file) {
+  std::vector<short> numbers;
+  for (DbReportKind kind : {DB_REPORT_OPEN, DB_REPORT_CLOSE, DB_REPORT_DELETE, DB_REPORT_WRITE})
+    numbers.push_back(DbReportMessage(kind, file, 5));
+  return numbers;
+}
 
-// The suite's report numbers; open 0 stands for the database-not-found report.
-const Row kRows[] = {
-    {0, 0, 3205, 3207, 3208},          {1, 3062, 3086, 3132, 3155},
-    {6, 3063, 3087, 3133, 3156},       {9, 3064, 3088, 3134, 3157},
-    {16, 3065, 3089, 3135, 3158},      {18, 3066, 3090, 3136, 3159},
-    {268, 3067, 3091, 3137, 3160},     {36, 3068, 3092, 3138, 3161},
-    {38, 3069, 3093, 3139, 3162},      {207, 3070, 3094, 3140, 3163},
-    {49, 3071, 3095, 3141, 3164},      {44, 3072, 3096, 3142, 3165},
-    {47, 3073, 3097, 3143, 3166},      {52, 3075, 3099, 3145, 3168},
-    {55, 3076, 3100, 3146, 3169},      {92, 3077, 3101, 3147, 3170},
-    {83, 3079, 3103, 3149, 3172},      {69, 3080, 3104, 3150, 3173},
-    {75, 3081, 3105, 3151, 3174},      {77, 3082, 3106, 3152, 3175},
-    {282, 3083, 3107, 3153, 3176},
-    // the rest of the file table, and numbers outside it, share the last row
-    {87, 3084, 3108, 3154, 3177},      {71, 3084, 3108, 3154, 3177},
-    {97, 3084, 3108, 3154, 3177},      {100, 3084, 3108, 3154, 3177},
-    {106, 3084, 3108, 3154, 3177},     {90, 3084, 3108, 3154, 3177},
-    {94, 3084, 3108, 3154, 3177},      {108, 3084, 3108, 3154, 3177},
-    {110, 3084, 3108, 3154, 3177},     {113, 3084, 3108, 3154, 3177},
-    {116, 3084, 3108, 3154, 3177},     {120, 3084, 3108, 3154, 3177},
-    {45, 3084, 3108, 3154, 3177},      {-1, 3084, 3108, 3154, 3177},
-};
-
-TEST(ReportTable, MessageByDataFileAndKind) {
-  for (const Row& r : kRows) {
-    for (short error : {5, 48}) {
-      EXPECT_EQ(DbReportMessage(DB_REPORT_OPEN, r.dataFile, error), r.open) << r.dataFile;
-      EXPECT_EQ(DbReportMessage(DB_REPORT_CLOSE, r.dataFile, error), r.close) << r.dataFile;
-      EXPECT_EQ(DbReportMessage(DB_REPORT_DELETE, r.dataFile, error), r.del) << r.dataFile;
-      EXPECT_EQ(DbReportMessage(DB_REPORT_WRITE, r.dataFile, error), r.write) << r.dataFile;
-    }
+// Every file's close, delete and write reports are its open report plus 24, 70 and 93; file 0
+// (the database as a whole) opens with the database-not-found report instead.
+TEST(ReportTable, KindsFollowTheOpenReport) {
+  for (int f = -32768; f <= 32767; ++f) {
+    if (f == 0) continue;
+    const std::vector<short> m = MessagesOf(static_cast<short>(f));
+    ASSERT_EQ(m[1], m[0] + 24) << f;
+    ASSERT_EQ(m[2], m[0] + 70) << f;
+    ASSERT_EQ(m[3], m[0] + 93) << f;
   }
+  EXPECT_EQ(MessagesOf(0), (std::vector<short>{0, 3205, 3207, 3208}));
+}
+
+// Files with a row of their own each have their own messages; every other number, indexes
+// included, shares one row. The files named in the row of the others are data files of the
+// file table that the host reports without a message of their own.
+TEST(ReportTable, OwnRowsAreDistinctAndTheRestShareOne) {
+  const std::vector<short> other = MessagesOf(-1);
+  std::map<short, short> ownerOfOpen;
+  for (int f = 1; f <= 32767; ++f) {
+    const std::vector<short> m = MessagesOf(static_cast<short>(f));
+    if (m == other) continue;
+    EXPECT_TRUE(ownerOfOpen.emplace(m[0], static_cast<short>(f)).second)
+        << "files " << ownerOfOpen[m[0]] << " and " << f << " share report " << m[0];
+  }
+  for (short f : {87, 71, 97, 100, 106, 90, 94, 108, 110, 113, 116, 120, 45, 19})
+    EXPECT_EQ(MessagesOf(f), other) << f;
 }
 
 TEST(ReportTable, OutOfMemoryWritingANoteHasItsOwnMessage) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "foreign_window.h"
@@ -16,20 +17,11 @@ void HostStartTest::SetUp() {
   SetEnvironmentVariableA("ORVALLE_TRACE", trace_.c_str());
 }
 
-// A copy of the host that a failed test left behind (one started by a hand-off is nobody's child)
-// would hold the instance claim for the tests after it, and the test run's output pipe.
-static void EndStrayHosts() {
-  for (DWORD pid : ProcessesNamed("torvane.exe")) {
-    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-    if (!p) continue;
-    TerminateProcess(p, 99);
-    WaitForSingleObject(p, 10000);
-    CloseHandle(p);
-  }
-}
-
+// A copy of the host that a failed test left behind (one started by a hand-off is the host's
+// child, not the test's) would hold the instance claim for the tests after it, and the test
+// run's output pipe. A copy someone else started in the same prefix is left running.
 void HostStartTest::TearDown() {
-  EndStrayHosts();
+  EndProcessesStartedHere("torvane.exe");
   SetEnvironmentVariableA("ORVALLE_TRACE", nullptr);
 }
 
@@ -49,6 +41,21 @@ void HostStartTest::MakePractice(bool mayUseRecord) {
       << ReadTextFile(log);
 }
 
+void HostStartTest::MakeDemoPractice() {
+  const std::string dir = "\"" + DataDir() + "\"";
+  const std::string log = DataFile("tool.txt");
+  ASSERT_EQ(RunProcess("pelloradb.exe", "create " + dir, kWaitMs, log), 0) << ReadTextFile(log);
+  ASSERT_EQ(RunProcessWithInput("pelloradb.exe", "seed-demo " + dir, std::string(kPassword) + "\n",
+                                kWaitMs * 2, log),
+            0)
+      << ReadTextFile(log);
+  const std::string report = ReadTextFile(log), mark = "as of day ";
+  const size_t at = report.find(mark);
+  ASSERT_NE(at, std::string::npos) << report;
+  demoDay_ = std::atol(report.c_str() + at + mark.size());
+  user_ = "demo";
+}
+
 bool HostStartTest::StartAndLogIn(ChildProcess& host, const std::string& arguments,
                                   const std::string& program) {
   if (!host.Start(program, arguments)) {
@@ -60,7 +67,7 @@ bool HostStartTest::StartAndLogIn(ChildProcess& host, const std::string& argumen
     ADD_FAILURE() << "no login dialog appeared";
     return false;
   }
-  if (!AnswerLogin(login, kUser, kPassword)) {
+  if (!AnswerLogin(login, user_, kPassword)) {
     ADD_FAILURE() << "the login dialog has no user and password edits: " << ForeignTexts(login);
     return false;
   }
@@ -78,7 +85,7 @@ void HostStartTest::StartRecord(ChildProcess& host, const std::string& arguments
   ASSERT_TRUE(StartAndLogIn(host, arguments));
   ASSERT_TRUE(WaitTrace("ClMain host=")) << Trace();
   // The module traces ClMain on entry; the record is open once its window shows the patient.
-  ASSERT_NE(WaitRecordTexts(host.Id(), "Patient: ").find("Patient: "), std::string::npos);
+  ASSERT_NE(WaitRecordTexts(host.Id(), "Patient ").find("Patient "), std::string::npos);
 }
 
 std::string HostStartTest::Trace() const { return ReadTextFile(trace_); }
@@ -97,6 +104,21 @@ int HostStartTest::CountInTrace(const std::string& needle) const {
   for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
     ++count;
   return count;
+}
+
+std::string ShownPatient(long patient) {
+  return "Patient " + std::to_string(patient) + " does not exist";
+}
+
+std::string ShownDate(long moduleDate) {
+  if (moduleDate == kModuleDec18) return "Dentition as of 12/18/2026";
+  if (moduleDate == kModuleDec19) return "Dentition as of 12/19/2026";
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  char text[48];
+  std::snprintf(text, sizeof text, "Dentition as of %02d/%02d/%04d", today.wMonth, today.wDay,
+                today.wYear);
+  return text;
 }
 
 HWND HostWindow() { return FindWindowA("Torvane", nullptr); }

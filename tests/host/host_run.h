@@ -20,6 +20,12 @@ constexpr DWORD kWaitMs = 30000;
 constexpr long kSuiteDec18 = 119362, kModuleDec18 = 46374;
 constexpr long kSuiteDec19 = 119363, kModuleDec19 = 46375;
 
+/* What the record window of a practice without patient `patient` shows for the patient and
+** for a module date of 18 December 2026 (kModuleDec18) or of no date (0, the record is then as of
+** today): "Patient 1001 does not exist" and "Dentition as of 12/18/2026". */
+std::string ShownPatient(long patient);
+std::string ShownDate(long moduleDate);
+
 /* The running copy's hidden window (class "Torvane"), null when none. */
 HWND HostWindow();
 /* "host=HHHHHHHH" as the module traces the host window. */
@@ -39,6 +45,11 @@ class HostStartTest : public DataDirTest {
   void MakePractice(bool mayUseRecord = true);
   static const char kUser[];
   static const char kPassword[];
+  /* The demo practice in the data directory (pelloradb create and seed-demo), whose user "demo"
+  ** (password kPassword, rights 58, 49, 48 and 143) the logins use from then on. Its records are
+  ** dated from DemoDay(), the suite day it was seeded. */
+  void MakeDemoPractice();
+  long DemoDay() const { return demoDay_; }
 
   /* Starts `program` (torvane.exe of the build) with `arguments`, answers its login dialog
   ** with the user's name and password and waits until the dialog has closed. False (with a
@@ -58,4 +69,6 @@ class HostStartTest : public DataDirTest {
 
  private:
   std::string trace_;
+  std::string user_ = kUser;
+  long demoDay_ = 0;
 };

@@ -84,7 +84,7 @@ class HandOffReceive : public ::testing::Test {
 };
 
 TEST_F(HandOffReceive, RefusedByModuleLeavesCurrentPatient) {
-  Write(2002, kSuiteDec18);  // no record is open, so the module refuses
+  Write(0, kSuiteDec18);  // no patient to show: the module refuses
   ReceiveHandOff(nullptr, mapping_, 1);
   EXPECT_EQ(Host().patient, 1001);
 }
@@ -94,36 +94,51 @@ TEST_F(HandOffReceive, UnreadableMappingIsIgnored) {
   EXPECT_EQ(Host().patient, 1001);
 }
 
-// What the open record showed after the hand-off, seen from a timer inside ClMain's loop.
+// What the open record showed, seen from a timer inside ClMain's loop.
 struct InsideRecord {
-  HANDLE mapping;
+  HANDLE mapping = nullptr;
   long patientAfter = 0;
-  std::string patientText, dateText, title;
+  std::string header, condition, title;
 };
 InsideRecord* g_inside = nullptr;
 
 std::string Text(HWND window, int id) {
-  char buffer[128] = {};
+  char buffer[512] = {};
   GetDlgItemTextA(window, id, buffer, sizeof buffer);
   return buffer;
+}
+
+void ReadRecord(InsideRecord* inside) {
+  HWND record = FindWindowA("OrvalleClinicalRecord", nullptr);
+  char title[128] = {};
+  GetWindowTextA(record, title, sizeof title);
+  inside->title = title;
+  inside->header = Text(record, 4600);     // the header panel
+  inside->condition = Text(record, 4601);  // the dentition panel, titled with the date
 }
 
 void CALLBACK HandOffThenClose(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   ReceiveHandOff(nullptr, g_inside->mapping, 1);
   g_inside->patientAfter = Host().patient;
-  HWND record = FindWindowA("OrvalleClinicalRecord", nullptr);
-  char title[128] = {};
-  GetWindowTextA(record, title, sizeof title);
-  g_inside->title = title;
-  g_inside->patientText = Text(record, 101);
-  g_inside->dateText = Text(record, 102);
+  ReadRecord(g_inside);
   RequestClose(nullptr);
 }
 
+void CALLBACK ReadThenClose(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  ReadRecord(g_inside);
+  RequestClose(nullptr);
+}
+
+/* The first lines of a panel's text: its title. */
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\r')); }
+
+// The record was opened without services here: it names the patient and the date it is as of.
 TEST_F(HandOffReceive, TakenByOpenRecordBecomesCurrentPatient) {
   Write(2002, kSuiteDec18);
-  InsideRecord inside{mapping_};
+  InsideRecord inside;
+  inside.mapping = mapping_;
   g_inside = &inside;
   ASSERT_TRUE(SetTimer(nullptr, 0, 10, HandOffThenClose));
   // Returns only once the close request inside its loop has closed the record.
@@ -131,9 +146,62 @@ TEST_F(HandOffReceive, TakenByOpenRecordBecomesCurrentPatient) {
   g_inside = nullptr;
   EXPECT_EQ(inside.patientAfter, 2002);
   EXPECT_EQ(inside.title, "Clinical Record - Patient 2002");
-  EXPECT_EQ(inside.patientText, "Patient: 2002");
-  EXPECT_EQ(inside.dateText, "Date: 12/18/2026");
+  EXPECT_EQ(FirstLine(inside.header), "Patient 2002");
+  EXPECT_EQ(FirstLine(inside.condition), "Dentition as of 12/18/2026");
   EXPECT_FALSE(FindWindowA("OrvalleClinicalRecord", nullptr));
+}
+
+// Hand-offs that come before ClMain (the login dialog is still open) are taken, and ClMain then
+// opens the latest of them, whatever patient and date it is called with.
+TEST_F(HandOffReceive, TakenBeforeClMainIsOpenedByIt) {
+  Write(2002, kSuiteDec18 - 1);
+  ReceiveHandOff(nullptr, mapping_, 1);
+  EXPECT_EQ(Host().patient, 2002);
+  Write(3003, kSuiteDec18);
+  ReceiveHandOff(nullptr, mapping_, 1);
+  EXPECT_EQ(Host().patient, 3003);
+
+  InsideRecord inside;
+  g_inside = &inside;
+  ASSERT_TRUE(SetTimer(nullptr, 0, 10, ReadThenClose));
+  EXPECT_EQ(CallClMain(nullptr, 1001, DateToModule(kSuiteDec18 - 7), nullptr), 1);
+  EXPECT_EQ(inside.title, "Clinical Record - Patient 3003");
+  EXPECT_EQ(FirstLine(inside.condition), "Dentition as of 12/18/2026");
+
+  // Taken once: the next ClMain opens what it is given.
+  ASSERT_TRUE(SetTimer(nullptr, 0, 10, ReadThenClose));
+  EXPECT_EQ(CallClMain(nullptr, 1001, DateToModule(kSuiteDec18), nullptr), 1);
+  g_inside = nullptr;
+  EXPECT_EQ(inside.title, "Clinical Record - Patient 1001");
+}
+
+// The record's controls are destroyed after the record window itself: their font must still be
+// there while they go, and gone once the record has closed.
+WNDPROC g_labelProc = nullptr;
+HGDIOBJ g_labelFont = nullptr;
+DWORD g_fontTypeAtLabelEnd = 0;
+LRESULT CALLBACK WatchedLabel(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) g_fontTypeAtLabelEnd = GetObjectType(g_labelFont);
+  return CallWindowProcA(g_labelProc, h, msg, wp, lp);
+}
+
+void CALLBACK WatchLabelThenClose(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  HWND label = GetDlgItem(FindWindowA("OrvalleClinicalRecord", nullptr), 4605);  // the note
+  g_labelFont = reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0));
+  g_labelProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedLabel)));
+  RequestClose(nullptr);
+}
+
+TEST_F(HandOffReceive, RecordFontOutlivesItsLabels) {
+  g_labelFont = nullptr;
+  g_fontTypeAtLabelEnd = 0;
+  ASSERT_TRUE(SetTimer(nullptr, 0, 10, WatchLabelThenClose));
+  EXPECT_EQ(CallClMain(nullptr, 1001, DateToModule(kSuiteDec18), nullptr), 1);
+  ASSERT_NE(g_labelFont, nullptr);
+  EXPECT_EQ(g_fontTypeAtLabelEnd, static_cast<DWORD>(OBJ_FONT));
+  EXPECT_EQ(GetObjectType(g_labelFont), 0u) << "released with the record";
 }
 
 // No running copy's window and the start of a new copy fails (the library cannot be made to fail

@@ -6,6 +6,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,9 @@ TEST_P(HostCommandLine, ReachesModuleAndEndsOnCloseRequest) {
   EXPECT_STREQ(title, "Pellora Clinical Record");
   EXPECT_TRUE(WaitTrace(ClMainLine(window, c.patient, c.moduleDate))) << Trace();
   EXPECT_EQ(CountInTrace("services=00000000"), 0) << Trace();
-  const std::string shown = "Patient: " + std::to_string(c.patient) + "\nDate: " +
-                            (c.moduleDate ? "12/18/2026" : "none") + "\n";
-  const std::string texts = WaitRecordTexts(host.Id(), shown);
-  EXPECT_NE(texts.find(shown), std::string::npos) << texts;
+  const std::string texts = WaitRecordTexts(host.Id(), ShownDate(c.moduleDate));
+  EXPECT_NE(texts.find(ShownPatient(c.patient)), std::string::npos) << texts;
+  EXPECT_NE(texts.find(ShownDate(c.moduleDate)), std::string::npos) << texts;
   PostMessageA(window, 3126, 0, 0);
   EXPECT_EQ(host.Wait(kWaitMs), 0);
 }
@@ -75,8 +75,9 @@ TEST_F(HostHandOff, LaterStartsReachRunningModule) {
   EXPECT_TRUE(WaitTrace(ClUpdateLine(window, 2002, kModuleDec19))) << Trace();
   EXPECT_EQ(RunProcess("torvane.exe", "3003 0", kWaitMs), 0);
   EXPECT_TRUE(WaitTrace(ClUpdateLine(window, 3003, 0))) << Trace();
-  const std::string texts = WaitRecordTexts(host.Id(), "Patient: 3003\nDate: none\n");
-  EXPECT_NE(texts.find("Patient: 3003\nDate: none\n"), std::string::npos) << texts;
+  const std::string texts = WaitRecordTexts(host.Id(), ShownPatient(3003));
+  EXPECT_NE(texts.find(ShownPatient(3003)), std::string::npos) << texts;
+  EXPECT_NE(texts.find(ShownDate(0)), std::string::npos) << texts;
 
   EXPECT_EQ(RunProcess("torvane.exe", "", kWaitMs), 0);
   EXPECT_EQ(RunProcess("torvane.exe", "4004 119362", kWaitMs), 0);  // a marker after it
@@ -125,7 +126,7 @@ TEST_F(HostHandOff, WithoutRunningWindowStartsNewCopy) {
   ASSERT_TRUE(started);
   EXPECT_TRUE(AnswerLogin(login, kUser, kPassword));
   EXPECT_TRUE(WaitTrace("patient=2002 date=" + std::to_string(kModuleDec18) + " ")) << Trace();
-  EXPECT_NE(WaitRecordTexts(pid, "Patient: 2002").find("Patient: 2002"), std::string::npos);
+  EXPECT_NE(WaitRecordTexts(pid, ShownPatient(2002)).find(ShownPatient(2002)), std::string::npos);
   PostMessageA(HostWindow(), 3126, 0, 0);
   DWORD code = 77;
   if (WaitForSingleObject(started, kWaitMs) == WAIT_OBJECT_0) GetExitCodeProcess(started, &code);
@@ -223,6 +224,33 @@ TEST_F(HostEnds, MissingModuleEndsAfterLogin) {
 
 // No practice database: the library's database-not-found report, then the host ends without a
 // login and with the start-failure exit code.
+// A pellora.db that is junk or empty: the library's database error for the whole database,
+// naming the data folder and the check to run, then the host ends as it does without one.
+TEST_F(HostEnds, UnusableDatabaseIsReportedThenEnds) {
+  for (const char* content : {"this is no database, only some text", ""}) {
+    SCOPED_TRACE(std::string("pellora.db holding \"") + content + "\"");
+    HANDLE f = CreateFileA(DataFile("pellora.db").c_str(), GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, content, static_cast<DWORD>(strlen(content)), &written, nullptr);
+    CloseHandle(f);
+    ChildProcess host;
+    ASSERT_TRUE(host.Start("torvane.exe", "1001 119362"));
+    HWND report = WaitForDialogOf(host.Id(), kWaitMs);
+    ASSERT_TRUE(report);
+    const std::string text = ForeignTexts(report);
+    EXPECT_NE(ForeignText(report).find("9993"), std::string::npos) << ForeignText(report);
+    EXPECT_NE(text.find(DataDir()), std::string::npos) << text;
+    EXPECT_NE(text.find("pelloradb check"), std::string::npos) << text;
+    EXPECT_NE(text.find("Error 90"), std::string::npos) << text;
+    PressForeignButton(report, IDOK);
+    EXPECT_EQ(host.Wait(kWaitMs), 1);
+    EXPECT_FALSE(HostWindow());
+    EXPECT_EQ(Trace(), "");
+  }
+}
+
 TEST_F(HostEnds, MissingDatabaseIsReportedThenEnds) {
   ChildProcess host;
   ASSERT_TRUE(host.Start("torvane.exe", "1001 119362"));

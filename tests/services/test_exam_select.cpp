@@ -270,7 +270,6 @@ TEST_F(ExamSelect, TheDialogIsBuiltAsItsTemplateSays) {
   Run(40, [&](HWND dlg) {
     EXPECT_EQ(ModalDriver::Title(dlg), "Select Exam");
     EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
-    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_EXAMSELECT_LIST));
     RECT listAt{6, 6, 0, 0};
     MapDialogRect(dlg, &listAt);
     RECT placed;

@@ -3,6 +3,12 @@
 
 #include "data_dir.h"
 
+namespace {
+std::vector<DWORD> g_started;
+}  // namespace
+
+const std::vector<DWORD>& StartedProcessIds() { return g_started; }
+
 ChildProcess::~ChildProcess() {
   if (!pi_.hProcess) return;
   if (Running()) Kill();
@@ -36,6 +42,7 @@ bool ChildProcess::Start(const std::string& program, const std::string& argument
   if (redirected) si.dwFlags = STARTF_USESTDHANDLES;
   BOOL ok = CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, redirected, 0, nullptr,
                            nullptr, &si, &pi_);
+  if (ok) g_started.push_back(pi_.dwProcessId);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (inRead) CloseHandle(inRead);
   if (inWrite) {  // written once the child runs, so a text larger than the pipe cannot block

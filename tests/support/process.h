@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class ChildProcess {
  public:
@@ -31,6 +32,9 @@ class ChildProcess {
  private:
   PROCESS_INFORMATION pi_{};
 };
+
+/* The ids of every process this test program has started with ChildProcess, ended or not. */
+const std::vector<DWORD>& StartedProcessIds();
 
 /* Runs a program to its end: its exit code, or -1 after `ms` (the process is then killed). */
 long RunProcess(const std::string& program, const std::string& arguments, DWORD ms,

@@ -1,9 +1,12 @@
 // The modal driver against a real dialog template and real message boxes: it sees the dialog
 // after WM_INITDIALOG, edits and presses, handles a box nested in the dialog, and cancels a
-// dialog nobody expected instead of hanging.
+// dialog nobody expected instead of hanging. And the clean-up of processes a test started.
 #include <gtest/gtest.h>
 
+#include "data_dir.h"
+#include "foreign_window.h"
 #include "modal_driver.h"
+#include "process.h"
 
 namespace {
 constexpr int kDialog = 100, kName = 1001, kActive = 1002;
@@ -102,4 +105,25 @@ TEST(ModalDriver, CancelsUnexpectedDialog) {
   EXPECT_EQ(RunProbe(p), IDCANCEL);
   EXPECT_EQ(drv.Unexpected(), 1);
   EXPECT_EQ(p.name, "x");
+}
+
+// The clean-up after a test ends a copy that a process of the test started in turn (as a
+// hand-off starts a new host), found through its parent, and only copies of the program named.
+TEST(ProcessCleanUp, EndsWhatTheTestsProcessesStarted) {
+  ChildProcess shell;  // cmd runs the dialog as its own child and waits for it
+  const std::string demo = "\"" + BinaryDir() + "\\dialog_demo.exe\"";
+  ASSERT_TRUE(shell.Start("C:\\windows\\system32\\cmd.exe", "/c " + demo));
+  std::vector<DWORD> running;
+  for (int i = 0; i < 200 && (running = ProcessesNamed("dialog_demo.exe")).empty(); ++i)
+    Sleep(50);
+  ASSERT_EQ(running.size(), 1u);
+  HANDLE demoProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, running[0]);
+  ASSERT_TRUE(demoProcess);
+  EXPECT_EQ(EndProcessesStartedHere("no_such_program.exe"), 0);
+  EXPECT_EQ(WaitForSingleObject(demoProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(EndProcessesStartedHere("dialog_demo.exe"), 1);
+  EXPECT_EQ(WaitForSingleObject(demoProcess, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  TerminateProcess(demoProcess, 1);
+  CloseHandle(demoProcess);
+  EXPECT_NE(shell.Wait(30000), -1);
 }

@@ -1,24 +1,80 @@
 /*
 ** plr_demo.cpp - shows one of plr32.dll's dialogs for a screenshot (not a test):
-**   plr_demo login            the login dialog, centred on a small owner window
-**   plr_demo message N KIND   message N of the suite's table with kind KIND
-**   plr_demo locked FILE      the record-locked prompt for data file FILE
+**   plr_demo login                the login dialog, centred on a small owner window
+**   plr_demo override             the supervisor override for the clinical record (right 58):
+**                                 a throw-away practice in %TEMP% with one user who lacks the
+**                                 right and a password made up for this run, logged in here
+**   plr_demo message N KIND       message N of the suite's table with kind KIND
+**   plr_demo dberror F E L        the database error report for data file F, error E, last file L
+**   plr_demo locked FILE          the record-locked prompt for data file FILE
 */
+#define _CRT_RAND_S  /* rand_s: the system's random numbers */
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "accounts.h"
+#include "data_dir.h"
+#include "kdb_admin.h"
+#include "login_ids.h"
+#include "modal_driver.h"
 #include "plr.h"
 
-int main(int argc, char** argv) {
-  if (argc == 2 && strcmp(argv[1], "login") == 0) {
-    HWND owner = CreateWindowExA(0, "STATIC", "Pellora Clinical Record", WS_OVERLAPPEDWINDOW |
-                                 WS_VISIBLE, 100, 80, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    return PlrLogin(GetModuleHandleA(nullptr), owner) > 0 ? 0 : 1;
+namespace {
+
+HWND Owner() {
+  return CreateWindowExA(0, "STATIC", "Pellora Clinical Record", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                         100, 80, 640, 480, nullptr, nullptr, nullptr, nullptr);
+}
+
+/* 16 random letters: the demo user's password, known to this run only. */
+std::string MadeUpPassword() {
+  std::string password;
+  for (int i = 0; i < 16; ++i) {
+    unsigned int r = 0;
+    rand_s(&r);
+    password += static_cast<char>('a' + r % 26);
   }
+  return password;
+}
+
+int ShowOverride() {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string dir = std::string(temp) + "plr_demo_override";
+  RemoveTree(dir);
+  CreateDirectoryA(dir.c_str(), nullptr);
+  SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
+  const std::string password = MadeUpPassword();
+  if (KDBA_CreateDatabase(dir.c_str()) != 0 ||
+      plr::AddUser(dir.c_str(), "frontdesk", "Jenna Ruiz", password) != plr::AccountStatus::kOk)
+    return 3;
+  HWND owner = Owner();
+  {
+    ModalDriver driver;  // answers the first login, and only that one
+    driver.Expect([&](HWND dlg) {
+      ModalDriver::SetText(dlg, IDC_LOGIN_USER, "frontdesk");
+      ModalDriver::SetText(dlg, IDC_LOGIN_PASSWORD, password);
+      ModalDriver::Press(dlg, IDOK);
+    });
+    if (PlrLogin(GetModuleHandleA(nullptr), owner) <= 0) return 4;
+  }
+  return PlrCheckRight(owner, PLR_RIGHT_CLINICAL_RECORD, 0) > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "login") == 0)
+    return PlrLogin(GetModuleHandleA(nullptr), Owner()) > 0 ? 0 : 1;
+  if (argc == 2 && strcmp(argv[1], "override") == 0) return ShowOverride();
   if (argc == 4 && strcmp(argv[1], "message") == 0)
     return PlrMessage(nullptr, (short)atoi(argv[3]), (short)atoi(argv[2]), 42, 19, MB_OKCANCEL);
+  if (argc == 5 && strcmp(argv[1], "dberror") == 0)
+    return PlrDbError(nullptr, (short)atoi(argv[2]), (short)atoi(argv[3]), (short)atoi(argv[4]));
   if (argc == 3 && strcmp(argv[1], "locked") == 0) return PlrRecordLocked(nullptr, (short)atoi(argv[2]));
   return 2;
 }

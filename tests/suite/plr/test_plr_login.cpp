@@ -18,7 +18,7 @@ class PlrLoginDialog : public AccountTest {};
 
 TEST_F(PlrLoginDialog, RightPasswordLogsTheUserIn) {
   const long alice = AddUser("alice", "s3cret pass");
-  AddUser("bob", "other");
+  AddUser("bob", "other one");
   driver_.Expect([](HWND dlg) {
     EXPECT_EQ(ModalDriver::Title(dlg), "Pellora Login");
     EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDC_LOGIN_PASSWORD), GWL_STYLE) & ES_PASSWORD,
@@ -75,7 +75,7 @@ TEST_F(PlrLoginDialog, DisabledUserCannotLogIn) {
 }
 
 TEST_F(PlrLoginDialog, DialogIsCentredOnItsOwner) {
-  AddUser("erin", "pw");
+  AddUser("erin", "erin pass");
   HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 150, 100, 600, 400,
                                nullptr, nullptr, nullptr, nullptr);
   driver_.Expect([owner](HWND dlg) {
@@ -84,7 +84,7 @@ TEST_F(PlrLoginDialog, DialogIsCentredOnItsOwner) {
     GetWindowRect(owner, &o);
     EXPECT_NEAR((d.left + d.right) / 2, (o.left + o.right) / 2, 1);
     EXPECT_NEAR((d.top + d.bottom) / 2, (o.top + o.bottom) / 2, 1);
-    Try(dlg, "erin", "pw");
+    Try(dlg, "erin", "erin pass");
   });
   EXPECT_GT(PlrLogin(nullptr, owner), 0);
   DestroyWindow(owner);
@@ -106,11 +106,11 @@ class PlrRights : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
-    user_ = AddUser("user", "user pw");
-    boss_ = AddUser("boss", "boss pw");
+    user_ = AddUser("user", "user password");
+    boss_ = AddUser("boss", "boss password");
     Grant(user_, 58);
     Grant(boss_, 49);
-    ExpectLogin("user", "user pw");
+    ExpectLogin("user", "user password");
     ASSERT_EQ(PlrLogin(nullptr, nullptr), user_);
   }
   long user_ = 0, boss_ = 0;
@@ -126,8 +126,9 @@ TEST_F(PlrRights, HeldRightIsGrantedWithoutAsking) {
 TEST_F(PlrRights, SupervisorOverrideActsUntilItIsEnded) {
   driver_.Expect([](HWND dlg) {
     EXPECT_EQ(ModalDriver::Title(dlg), "Pellora Supervisor Override");
-    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_PROMPT).find("right 49"), std::string::npos);
-    Try(dlg, "boss", "boss pw");
+    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_PROMPT).find("clinical notes (right 49)"),
+              std::string::npos);
+    Try(dlg, "boss", "boss password");
   });
   EXPECT_GT(PlrCheckRight(nullptr, 49, 0), 0);
   EXPECT_GT(PlrCheckRight(nullptr, 49, 0), 0) << "the supervisor still acts: no second dialog";
@@ -143,7 +144,7 @@ TEST_F(PlrRights, LoggedInUserIsToldNotTheSupervisorActing) {
   EXPECT_EQ(PLR_GetLoggedInUser(login, sizeof login, name, sizeof name), user_);
   EXPECT_STREQ(login, "user");
   EXPECT_STREQ(name, "user (display)");
-  driver_.Expect([](HWND dlg) { Try(dlg, "boss", "boss pw"); });
+  driver_.Expect([](HWND dlg) { Try(dlg, "boss", "boss password"); });
   ASSERT_GT(PlrCheckRight(nullptr, 49, 0), 0);
   EXPECT_EQ(PLR_GetLoggedInUser(login, sizeof login, name, sizeof name), user_)
       << "the supervisor only acts for a right; the user logged in is still the one working";
@@ -162,12 +163,13 @@ TEST_F(PlrRights, LoggedInUserIsToldNotTheSupervisorActing) {
 
 TEST_F(PlrRights, OverrideByAUserWithoutTheRightIsRefused) {
   driver_.Expect([](HWND dlg) {
-    Try(dlg, "user", "user pw");  // right password, but no right 49
-    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_MESSAGE).find("does not hold right 49"),
+    Try(dlg, "user", "user password");  // right password, but no right 49
+    EXPECT_NE(ModalDriver::Text(dlg, IDC_LOGIN_MESSAGE)
+                  .find("does not hold that right: clinical notes (right 49)"),
               std::string::npos);
     Try(dlg, "boss", "wrong");
     Try(dlg, "boss", "wrong again");
-    Try(dlg, "boss", "boss pw");  // a fourth try no longer counts
+    Try(dlg, "boss", "boss password");  // a fourth try no longer counts
   });
   EXPECT_EQ(PlrCheckRight(nullptr, 49, 0), 0);
   EXPECT_GT(PlrCheckRight(nullptr, 58, 0), 0) << "a refused override leaves the user acting";

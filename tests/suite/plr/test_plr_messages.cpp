@@ -119,6 +119,16 @@ TEST_F(PlrMessages, DatabaseErrorShowsFileErrorTextAndLastFile) {
   EXPECT_TRUE(Shows("Last file: 19 (patient file)")) << text_;
 }
 
+// Data file 0 is the database as a whole: the report says where it is and how to check it.
+TEST_F(PlrMessages, UnusableDatabaseNamesTheDataDirectoryAndTheCheck) {
+  Answer(IDOK, {IDOK}, {IDCANCEL});
+  EXPECT_EQ(PlrDbError(nullptr, 0, 91, 0), IDOK);
+  EXPECT_NE(caption_.find("message 9993"), std::string::npos) << caption_;
+  EXPECT_TRUE(Shows(DataDir())) << text_;
+  EXPECT_TRUE(Shows("Error 91: the database was made by a newer version")) << text_;
+  EXPECT_TRUE(Shows("pelloradb check \"" + DataDir() + "\"")) << text_;
+}
+
 TEST_F(PlrMessages, DatabaseNotFoundNamesTheDataDirectory) {
   Answer(IDOK, {IDOK}, {IDCANCEL});
   PLR_DBFindErr(GetDesktopWindow());

@@ -84,9 +84,9 @@ TEST_F(PlrRecent, RemovedEntryLetsTheLaterOnesMoveUp) {
 }
 
 TEST_F(PlrRecent, EachUserHasTheirOwnEntries) {
-  AddUser("anna", "pw a");
+  AddUser("anna", "anna password");
   Add(101);  // nobody logged in
-  ExpectLogin("anna", "pw a");
+  ExpectLogin("anna", "anna password");
   ASSERT_GT(PlrLogin(nullptr, nullptr), 0);
   EXPECT_TRUE(Recent().empty());
   Add(201);

@@ -55,14 +55,16 @@ TEST_F(PlrTool, UsersAreAddedListedAndChanged) {
   ASSERT_EQ(Tool("user add " + Quoted() + " hmarsh \"Helen Marsh\"", "first secret\r\n"), 0)
       << output_;
   EXPECT_EQ(Check("hmarsh", "first secret"), plr::AccountStatus::kOk);
-  EXPECT_EQ(Tool("user add " + Quoted() + " HMARSH \"Other\"", "x\n"), 4) << output_;
+  EXPECT_EQ(Tool("user add " + Quoted() + " HMARSH \"Other\"", "another secret\n"), 4)
+      << output_;
   EXPECT_NE(output_.find("exists already"), std::string::npos) << output_;
   ASSERT_EQ(Tool("user add " + Quoted() + " nodisplay", "third secret\n"), 0) << output_;
   EXPECT_EQ(Check("nodisplay", "third secret"), plr::AccountStatus::kOk);
 
   ASSERT_EQ(Tool("grant " + Quoted() + " hmarsh 58 49 143"), 0) << output_;
   ASSERT_EQ(Tool("revoke " + Quoted() + " hmarsh 143 48"), 0) << output_;
-  EXPECT_NE(output_.find("did not hold right 48"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("did not hold new family (right 48)"), std::string::npos)
+      << output_;
   EXPECT_TRUE(Holds("hmarsh", 58));
   EXPECT_TRUE(Holds("hmarsh", 49));
   EXPECT_FALSE(Holds("hmarsh", 143));
@@ -71,7 +73,9 @@ TEST_F(PlrTool, UsersAreAddedListedAndChanged) {
   ASSERT_EQ(Tool("user list " + Quoted()), 0) << output_;
   EXPECT_NE(output_.find("hmarsh"), std::string::npos) << output_;
   EXPECT_NE(output_.find("Helen Marsh"), std::string::npos) << output_;
-  EXPECT_NE(output_.find("rights: 49 58"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("rights: clinical notes (right 49), the clinical record (right 58)"),
+            std::string::npos)
+      << output_;
   EXPECT_NE(output_.find("nodisplay"), std::string::npos) << output_;
   EXPECT_EQ(output_.find("secret"), std::string::npos) << output_;
 
@@ -83,6 +87,58 @@ TEST_F(PlrTool, UsersAreAddedListedAndChanged) {
   EXPECT_EQ(Check("hmarsh", "second secret"), plr::AccountStatus::kDisabled);
   ASSERT_EQ(Tool("user list " + Quoted()), 0) << output_;
   EXPECT_NE(output_.find("disabled"), std::string::npos) << output_;
+}
+
+// What administrators ran into: a user disabled by mistake is enabled again; a password that
+// is too short is refused with the rule; the argument of user add that is wrong is named; a
+// right given twice is granted and reported once; rights are named, their numbers beside.
+TEST_F(PlrTool, AdministrationSaysWhatIsWrongAndCanBeUndone) {
+  ASSERT_EQ(Tool(InDir("user add DIR alice \"Alice Ng\""), "long enough\n"), 0) << output_;
+
+  EXPECT_EQ(Tool(InDir("user add DIR bob"), "1234567\n"), 1) << output_;
+  EXPECT_NE(output_.find("at least 8 characters"), std::string::npos) << output_;
+  EXPECT_EQ(Tool(InDir("user passwd DIR alice"), "short\n"), 1) << output_;
+  EXPECT_NE(output_.find("at least 8 characters"), std::string::npos) << output_;
+  EXPECT_EQ(Check("alice", "long enough"), plr::AccountStatus::kOk);
+
+  const struct {
+    std::string arguments;
+    const char* names;
+  } wrong[] = {
+      {"user add DIR \"tab\there\"", "login name"},
+      {"user add DIR a-login-name-far-too-long", "login name"},
+      {"user add DIR carol \"" + std::string(41, 'c') + "\"", "display name"},
+  };
+  for (const auto& w : wrong) {
+    // Said before any password is asked for: nothing on standard input is needed.
+    EXPECT_EQ(Tool(InDir(w.arguments)), 1) << w.arguments << "\n" << output_;
+    EXPECT_NE(output_.find(std::string("the ") + w.names + " is not allowed"), std::string::npos)
+        << w.arguments << "\n" << output_;
+  }
+  EXPECT_EQ(Logins(), "alice");
+
+  ASSERT_EQ(Tool(InDir("user disable DIR alice")), 0) << output_;
+  ASSERT_EQ(Tool(InDir("user passwd DIR alice"), "a new long pass\n"), 0) << output_;
+  EXPECT_NE(output_.find("still disabled"), std::string::npos) << output_;
+  EXPECT_EQ(Check("alice", "a new long pass"), plr::AccountStatus::kDisabled);
+  ASSERT_EQ(Tool(InDir("user enable DIR alice")), 0) << output_;
+  EXPECT_EQ(Check("alice", "a new long pass"), plr::AccountStatus::kOk);
+  EXPECT_EQ(Tool(InDir("user enable DIR nobody")), 4) << output_;
+
+  ASSERT_EQ(Tool(InDir("grant DIR alice 58 58 49")), 0) << output_;
+  size_t grants = 0;
+  for (size_t at = output_.find("granted"); at != std::string::npos;
+       at = output_.find("granted", at + 1))
+    ++grants;
+  EXPECT_EQ(grants, 2u) << output_;
+  EXPECT_NE(output_.find("granted the clinical record (right 58) to alice"),
+            std::string::npos)
+      << output_;
+  ASSERT_EQ(Tool(InDir("user list DIR")), 0) << output_;
+  EXPECT_NE(output_.find("active"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("rights: clinical notes (right 49), the clinical record (right 58)"),
+            std::string::npos)
+      << output_;
 }
 
 TEST_F(PlrTool, WrongUseChangesNothing) {
@@ -127,7 +183,7 @@ TEST_F(PlrTool, HelpListsEachCommandWithItsUsage) {
   ASSERT_EQ(Tool("--help"), 0) << output_;
   for (const char* usage :
        {"user add DIR LOGIN [\"Display Name\"]\r\n", "user passwd DIR LOGIN\r\n",
-        "user disable DIR LOGIN\r\n", "user list DIR\r\n", "grant DIR LOGIN RIGHT...\r\n",
+        "user disable DIR LOGIN\r\n", "user enable DIR LOGIN\r\n", "user list DIR\r\n", "grant DIR LOGIN RIGHT...\r\n",
         "revoke DIR LOGIN RIGHT...\r\n", "setting get DIR SECTION KEY\r\n",
         "setting set DIR SECTION KEY VALUE\r\n", "seed-demo DIR\r\n"})
     EXPECT_NE(output_.find(std::string("  ") + usage), std::string::npos) << usage << output_;
@@ -221,10 +277,10 @@ TEST_F(PlrTool, SeedDemoRefusingTheDemoUserSeedsNothing) {
   // command before the practice is seeded, so a later seed-demo still finds an empty database.
   ASSERT_EQ(Tool("seed-demo " + Quoted(), std::string(257, 'p') + "\n"), 1) << output_;
   EXPECT_EQ(Logins(), "");
-  ASSERT_EQ(Tool("user add " + Quoted() + " demo", "earlier\n"), 0) << output_;
+  ASSERT_EQ(Tool("user add " + Quoted() + " demo", "earlier pass\n"), 0) << output_;
   ASSERT_EQ(Tool("seed-demo " + Quoted(), "demo secret\n"), 4) << output_;
   EXPECT_NE(output_.find("exists already"), std::string::npos) << output_;
-  EXPECT_EQ(Check("demo", "earlier"), plr::AccountStatus::kOk);
+  EXPECT_EQ(Check("demo", "earlier pass"), plr::AccountStatus::kOk);
   ASSERT_EQ(Tool("seed-demo " + Quoted(), ""), 0) << output_;
   EXPECT_NE(output_.find("seeded the demo practice"), std::string::npos) << output_;
 }

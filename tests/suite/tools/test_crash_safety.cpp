@@ -1,6 +1,7 @@
 /*
 ** test_crash_safety.cpp - a writer process killed hard at random moments loses none of the
 ** writes the library had acknowledged, and leaves a database that passes the tool's check.
+** The moments' seed is printed; TORVANE_CRASH_SEED=N runs a failed series' moments again.
 */
 #include "data_dir.h"
 #include "kdb_engine.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -32,7 +34,12 @@ TEST_F(CrashSafety, AcknowledgedWritesSurviveHardKills) {
   std::unique_ptr<ServerDatabase> server;
   ASSERT_EQ(0, RunTool(DataDir(), CreateArguments(Quoted(DataDir()), &server)).exitCode);
 
-  const unsigned seed = GetTickCount();
+  // The kill moments come from this seed; TORVANE_CRASH_SEED=N runs the same moments again.
+  char given[16] = "";
+  const unsigned seed = GetEnvironmentVariableA("TORVANE_CRASH_SEED", given, sizeof given)
+                            ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                            : GetTickCount();
+  std::printf("random seed %u (TORVANE_CRASH_SEED=%u replays it)\n", seed, seed);
   std::mt19937 random(seed);
   SCOPED_TRACE("random seed " + std::to_string(seed));
   constexpr int kRounds = 40;

@@ -91,7 +91,8 @@ TEST_F(Pelloradb, CommandsOnAFolderWithoutADatabaseSayHowToMakeOne) {
 TEST_F(Pelloradb, CreateNeverOverwritesADatabase) {
   CreateDemo();
   const ToolRun again = Tool("create " + Dir());
-  EXPECT_EQ(4, again.exitCode);
+  EXPECT_EQ(1, again.exitCode) << "the folder given cannot take a new database";
+  EXPECT_NE(std::string::npos, again.output.find("there is a practice database")) << again.output;
   EXPECT_NE(std::string::npos, again.output.find("left unchanged")) << again.output;
   EXPECT_EQ(kDemoPatients, DumpLines("18").size());
   const ToolRun reseed = Tool("seed-demo " + Dir());
@@ -123,7 +124,61 @@ TEST_F(Pelloradb, CheckPassesAGoodDatabaseAndFindsDamage) {
     const ToolRun bad = RunTool(dir.path(), "check " + Quoted(dir.path()));
     EXPECT_EQ(3, bad.exitCode) << bad.output;
     EXPECT_NE(std::string::npos, bad.output.find(c.says)) << bad.output;
+    // What to do comes first; the library's own lines, if any, after it as details.
+    const size_t details = bad.output.find("details for support");
+    if (details != std::string::npos) {
+      EXPECT_LT(bad.output.find(c.says), details) << bad.output;
+    }
   }
+}
+
+/* A file of `bytes` bytes of text, made anew. */
+void MakeFile(const std::string& path, size_t bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h) << path;
+  const std::string text(bytes, 'n');
+  DWORD written = 0;
+  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+DWORD SizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow
+                                                                           : 0xFFFFFFFF;
+}
+
+// Where a new administrator went wrong: create makes the missing folders above its folder and
+// says in words why one cannot be made; a file given for the folder is called a file by create
+// and check alike; an empty pellora.db is not a practice database to either, and stays as it is.
+TEST_F(Pelloradb, FoldersAndFilesAreNamedForWhatTheyAre) {
+  const std::string nested = DataFile("practices\\north\\data");
+  const ToolRun made = Tool("create " + Quoted(nested));
+  EXPECT_EQ(0, made.exitCode) << made.output;
+  EXPECT_NE(0xFFFFFFFFu, SizeOf(nested + "\\pellora.db"));
+
+  const std::string file = DataFile("minutes.txt");
+  ASSERT_NO_FATAL_FAILURE(MakeFile(file, 40));
+  for (const char* command : {"create ", "check "}) {
+    const ToolRun run = Tool(command + Quoted(file));
+    EXPECT_EQ(1, run.exitCode) << command << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("is a file, not a folder")) << run.output;
+  }
+  const ToolRun under = Tool("create " + Quoted(file + "\\data"));
+  EXPECT_EQ(4, under.exitCode) << under.output;
+  EXPECT_NE(std::string::npos, under.output.find("cannot be made: ")) << under.output;
+  EXPECT_EQ(std::string::npos, under.output.find("error ")) << "words, not a number: " << under.output;
+
+  const std::string empty = DataFile("empty");
+  ASSERT_TRUE(CreateDirectoryA(empty.c_str(), nullptr));
+  ASSERT_NO_FATAL_FAILURE(MakeFile(empty + "\\pellora.db", 0));
+  const ToolRun create = Tool("create " + Quoted(empty));
+  EXPECT_EQ(1, create.exitCode) << create.output;
+  EXPECT_NE(std::string::npos, create.output.find("not a practice database")) << create.output;
+  EXPECT_EQ(0u, SizeOf(empty + "\\pellora.db")) << "left as it was";
+  const ToolRun check = Tool("check " + Quoted(empty));
+  EXPECT_EQ(3, check.exitCode) << check.output;
+  EXPECT_NE(std::string::npos, check.output.find("not a practice database")) << check.output;
 }
 
 /* The quoted text after `marker` in a dump line ("" when absent). */

@@ -3,6 +3,10 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
+
+#include "process.h"
+
 namespace {
 
 struct Search {
@@ -59,6 +63,44 @@ std::vector<DWORD> ProcessesNamed(const char* exeName) {
   return pids;
 }
 
+int EndProcessesStartedHere(const char* exeName) {
+  struct Entry {
+    DWORD pid, parent;
+    bool named;
+  };
+  std::vector<Entry> all;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+    all.push_back({entry.th32ProcessID, entry.th32ParentProcessID,
+                   lstrcmpiA(entry.szExeFile, exeName) == 0});
+  CloseHandle(snapshot);
+  // This program and what it started, then their descendants among the running processes.
+  std::vector<DWORD> ours = StartedProcessIds();
+  ours.push_back(GetCurrentProcessId());
+  auto isOurs = [&](DWORD pid) { return std::find(ours.begin(), ours.end(), pid) != ours.end(); };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Entry& e : all)
+      if (!isOurs(e.pid) && isOurs(e.parent)) {
+        ours.push_back(e.pid);
+        grew = true;
+      }
+  }
+  int ended = 0;
+  for (const Entry& e : all) {
+    if (!e.named || e.pid == GetCurrentProcessId() || !isOurs(e.pid)) continue;
+    HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, e.pid);
+    if (!p) continue;
+    if (TerminateProcess(p, 99)) ++ended;
+    WaitForSingleObject(p, 10000);
+    CloseHandle(p);
+  }
+  return ended;
+}
+
 HWND WaitForDialogOfProgram(const char* exeName, DWORD ms) {
   for (DWORD waited = 0;; waited += 50) {
     for (DWORD pid : ProcessesNamed(exeName)) {
@@ -80,7 +122,7 @@ HWND WaitForDialogOf(DWORD pid, DWORD ms) {
 }
 
 std::string ForeignText(HWND window) {
-  char buffer[1024] = {};
+  char buffer[4096] = {};
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
                            SMTO_ABORTIFHUNG, 5000, &copied))
@@ -92,6 +134,29 @@ std::string ForeignTexts(HWND window) {
   std::string all;
   for (HWND child : Descendants(window)) all += ForeignText(child) + "\n";
   return all;
+}
+
+bool SetForeignItemText(HWND dialog, int id, const std::string& text) {
+  HWND item = GetDlgItem(dialog, id);
+  return item && SetForeignText(item, text);
+}
+
+std::vector<std::string> ForeignListLines(HWND list) {
+  std::vector<std::string> lines;
+  DWORD_PTR count = 0;
+  if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count)) return lines;
+  for (DWORD_PTR i = 0; i < count && i < 1000; ++i) {
+    // Asked in its wide form: wine hands the ANSI form of LB_GETTEXT to another process's list
+    // without converting it back, which ends the text after its first character.
+    wchar_t wide[512] = {};
+    DWORD_PTR n = 0;
+    SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG,
+                        5000, &n);
+    char text[512] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    lines.push_back(text);
+  }
+  return lines;
 }
 
 void PressForeignButton(HWND dialog, int id) {

@@ -1,0 +1,83 @@
+/*
+** note_editor.h - the clinical-note editor: the modal dialog "LB_DLG_CLINNOTEEDIT" in which the
+** user reads and writes the clinical note (type 6) of one patient for one date, moves to the
+** previous or next note or another date, inserts a date line, clears, copies, adds template
+** lines, appends to a note that may no longer be edited, and signs.
+**
+** A note dated in a month closed by the month-end run, and a signed note, are shown read-only:
+** "Close" instead of "&OK", no Cancel, Append enabled, Clear, Templates and Insert Dateline
+** disabled. A read-only note changes only through Append to Note and the signature line the
+** editor adds after a signature; nothing else the editor offers (Clear, the templates, the date
+** line, the context menu, undo) reaches its text or its stored record.
+**
+** The editor's state is process-wide: only one editor is open at a time, the dialog being modal.
+*/
+#ifndef TORVANE_NOTES_NOTE_EDITOR_H
+#define TORVANE_NOTES_NOTE_EDITOR_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "file_table.h"
+
+/* The longest note the editor lets the user type, and what OK keeps of a longer one. */
+constexpr long kNoteMaxLength = 4000;
+
+struct NoteEditorState {
+  short type = 0;                            /* always 6 in an open editor */
+  long patient = 0;                          /* the patient of the note on show */
+  long date = 0;                             /* day number of the note on show */
+  const FileDescriptor* descriptor = nullptr; /* the note file's, handed in by the caller */
+  HINSTANCE instance = nullptr;              /* holds the dialogs and bitmaps */
+  HWND window = nullptr;                     /* the open editor (the template dialogs' owner) */
+  bool isNew = false;     /* the note on show is not stored (its load found none) */
+  /* The text on show is in the store: set when a note is loaded and by every successful write,
+  ** cleared by a signature capture and by a failed write of an appended note. A read-only note
+  ** is written back only while it is clear. */
+  bool written = false;
+  bool readOnly = false;  /* closed month or signed */
+  bool isSigned = false;  /* the note's signature marker exists */
+  bool cleared = false;   /* Clear was used since the editor opened */
+  bool copyHeld = false;  /* `copy` holds the note copy */
+  std::string copy;       /* the note copy: the note text, at most 4000 characters */
+  /* The last write of the text on show failed, so it may hold what the store does not: Cancel
+  ** asks before it discards it. Cleared by a successful write and when a note is loaded. */
+  bool writeFailed = false;
+  HMODULE richEdit = nullptr;         /* "Riched32.dll", loaded once and kept for the run */
+  HBITMAP signatureBitmap = nullptr;  /* the image on the signature button */
+  HWND tooltip = nullptr;             /* "Provider Signature" on the signature button */
+};
+
+/* The editor's state, for the template, append and signature commands and for tests. */
+const NoteEditorState& NoteEditorCurrent();
+
+/* Opens the editor owned by `owner` on the note of `type` (6), `patient` and `date` (a day
+** number), with the dialogs of `instance`, the caller's database session being current. Locking
+** is raised to lock what is read for the dialog's life and restored afterwards. Returns the
+** patient id when the dialog ended with OK (or Close), 0 when it ended otherwise, could not be
+** created (message 3040) or `type` is not 6. Right 49 is checked first (message 3001 when it is
+** refused). */
+long EditClinicalNote(HWND owner, HINSTANCE instance, const FileDescriptor* descriptor,
+                      long patient, long date, short type);
+
+/* The editor's own steps, used by the append and signature commands. */
+
+/* Shows the note date, reads the last month-end closing and the signature marker, shows the
+** signature bitmap, and switches the controls between editable and read-only. */
+void RefreshNoteState(HWND dialog);
+/* Enables Previous and Next exactly when the patient has an earlier or later note. */
+void RefreshNavigation(HWND dialog);
+/* Makes the text of `dialog`'s control 930 (at most 4000 characters) the note copy. Returns 1,
+** or 0 and no copy for an empty text. */
+short KeepNoteCopy(HWND dialog);
+/* Puts the note copy back into the note text and writes it. Returns 1 written, 0 failure. */
+short RestoreNoteCopy(HWND dialog);
+/* OK: cuts an editable note longer than 4000 characters (after asking), writes the note and
+** ends the dialog with 1. Returns false, the dialog left open, when the user wants to go on
+** editing or the write failed. */
+bool FinishNote(HWND dialog);
+/* Whether the signature marker of the note on show exists (read in a session of its own). */
+short IsNoteSigned();
+
+#endif

@@ -1,0 +1,69 @@
+/*
+** note_editor_internal.h - what the note editor's files share: the editor state, the note text
+** control, the write-back rule, loading the note on show, the note copy, and ending the dialog.
+*/
+#ifndef TORVANE_NOTES_NOTE_EDITOR_INTERNAL_H
+#define TORVANE_NOTES_NOTE_EDITOR_INTERNAL_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "note_editor.h"
+
+namespace note_editor {
+
+NoteEditorState& State();
+
+/* The note text (control 930) of `dialog`. */
+HWND NoteText(HWND dialog);
+/* The whole text of a window. */
+std::string WindowText(HWND window);
+
+/* The write-back rule before a command that leaves or copies the note. Returns true when the
+** command may go on (written, or nothing to write); false after a failed write, which has been
+** shown: the note file's current-record lock is released and the text stays as it is. */
+bool WriteBack(HWND dialog);
+/* Releases the note file's current-record lock. */
+void Unlock();
+
+/* Empties the note text for the note that replaces it, and shows the text it holds when this
+** object goes: the rich edit lays a long text out again on every change it is let draw. */
+class TextRefill {
+ public:
+  explicit TextRefill(HWND text);
+  ~TextRefill();
+  TextRefill(const TextRefill&) = delete;
+  TextRefill& operator=(const TextRefill&) = delete;
+
+ private:
+  HWND text_;
+};
+
+/* Loads the note of the state's patient and date into the emptied note text. Returns NoteLoad's
+** result: 1 shown, -1 none stored (isNew is set for -1 and cleared for 1), 0 failure. A note
+** shown or found missing is what the store holds: written is set and writeFailed cleared. */
+short LoadNote(HWND dialog);
+/* The note copy as at opening: none for a new note, otherwise KeepNoteCopy. */
+void CopyAsAtOpening(HWND dialog);
+void FreeCopy();
+
+/* Ends the dialog with `result`: unlock, end, the override back to the logged-in user, the copy
+** freed. */
+void EndEditor(HWND dialog, INT_PTR result);
+/* A note that could not be loaded must never be overwritten by what the editor shows instead:
+** the dialog ends with 0, as it does when the load at opening fails. */
+void EndAfterFailedLoad(HWND dialog);
+
+/* "Note exceeds maximum size", titled "Edit Note". */
+void ShowTooLong(HWND owner);
+/* Creates the tooltip "Provider Signature" of the signature button (again). */
+void AttachTooltip(HWND dialog);
+
+/* The commands of the dialog (WM_COMMAND), Cancel, and the context menu at `screen`. */
+void OnCommand(HWND dialog, int id, int code, LPARAM lParam);
+void Cancel(HWND dialog);
+
+}  // namespace note_editor
+
+#endif

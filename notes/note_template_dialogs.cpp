@@ -1,0 +1,178 @@
+/*
+** note_template_dialogs.cpp - the template chooser and the template dialogs (see
+** note_template_dialogs.h).
+*/
+#include "note_template_dialogs.h"
+
+#include <cstdint>
+
+#include "descriptor_ops.h"
+#include "error_state.h"
+#include "keyed_ops.h"
+#include "lock_state.h"
+#include "note_editor.h"
+#include "note_records.h"
+#include "note_templates.h"
+#include "notes_ids.h"
+#include "plr.h"
+#include "records/definition_record.h"
+#include "records/note_record.h"
+
+namespace {
+
+namespace def = definition_record;
+
+enum { kNoMemory = 3040 };
+
+/* What a template dialog keeps while it is open. */
+struct TemplateRun {
+  const NoteTemplate* t;
+  int classChoice = 0;    /* the chosen occlusion class box, 0 = none */
+  int positionChoice = 0; /* the chosen occlusion position box, 0 = none */
+};
+
+INT_PTR CALLBACK ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    SetFocus(GetDlgItem(dialog, IDC_TEMPLATE_SOFT_TISSUE));
+    return FALSE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  const int id = LOWORD(wParam);
+  if ((id >= IDC_TEMPLATE_FUNCTIONAL && id <= IDC_TEMPLATE_SOFT_TISSUE) || id == IDCANCEL)
+    EndDialog(dialog, id);
+  return TRUE;
+}
+
+std::string FieldText(HWND dialog, int id) {
+  char text[kTemplateFieldMax + 1] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof(text));
+  return text;
+}
+
+void PressOcclusion(HWND dialog, int* choice, int pressed) {
+  const int after = OcclusionChoiceAfter(*choice, pressed);
+  if (*choice) CheckDlgButton(dialog, *choice, BST_UNCHECKED);
+  if (after) CheckDlgButton(dialog, after, BST_CHECKED);
+  *choice = after;
+}
+
+void PostTemplate(HWND dialog, const TemplateRun& run) {
+  std::vector<std::string> texts;
+  for (const TemplateField& f : run.t->fields) texts.push_back(FieldText(dialog, f.id));
+  AppendNotePieces(TemplatePieces(*run.t, texts, run.classChoice, run.positionChoice));
+}
+
+INT_PTR TemplateMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* run = reinterpret_cast<TemplateRun*>(lParam);
+    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    for (const TemplateField& f : run->t->fields) {
+      SendDlgItemMessageA(dialog, f.id, EM_LIMITTEXT, kTemplateFieldMax, 0);
+      SetDlgItemTextA(dialog, f.id, f.initial);
+    }
+    return TRUE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  auto* run = reinterpret_cast<TemplateRun*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (!run) return FALSE;
+  const int id = LOWORD(wParam);
+  if (run->t->occlusion && id >= IDC_OCCLUSION_CLASS_1 && id <= IDC_OCCLUSION_CLASS_3)
+    PressOcclusion(dialog, &run->classChoice, id);
+  else if (run->t->occlusion && (id == IDC_OCCLUSION_CR || id == IDC_OCCLUSION_CO))
+    PressOcclusion(dialog, &run->positionChoice, id);
+  else if (id == IDOK) {
+    PostTemplate(dialog, *run);
+    EndDialog(dialog, IDOK);
+  } else if (id == IDCANCEL)
+    EndDialog(dialog, IDCANCEL);
+  return TRUE;
+}
+
+INT_PTR CALLBACK TemplateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return TemplateMessage(dialog, message, wParam, lParam);
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+/* The custom notes: the definitions of type 11, in the order of their numbers. */
+void FillCustomNotes(HWND list) {
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  const FileDescriptor* file = DescriptorForFile(def::kFile);
+  if (OpenDescriptor(file)) {
+    const uint8_t key[4] = {def::kCustomNote};
+    uint8_t record[def::kSize + 8] = {};
+    DbStartSet(def::kIndex, key, record, 1);
+    while (DbLastError() == 0) {
+      SendMessageA(list, LB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(GetText(record, def::kText).c_str()));
+      if (DbNextInSet(def::kIndex, record) != 0) break;
+    }
+    CloseDescriptor(file);
+  }
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+void PostCustomNotes(HWND list) {
+  std::vector<std::string> lines;
+  std::vector<bool> selected;
+  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; count != LB_ERR && i < count; ++i) {
+    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, i, 0);
+    std::string line(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&line[0]));
+    line.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    lines.push_back(line);
+    selected.push_back(SendMessageA(list, LB_GETSEL, i, 0) > 0);
+  }
+  AppendNotePieces(CustomNotePieces(lines, selected));
+}
+
+INT_PTR CALLBACK CustomNotesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  try {
+    const HWND list = GetDlgItem(dialog, IDC_CUSTOM_NOTES);
+    if (message == WM_INITDIALOG) {
+      FillCustomNotes(list);
+      return TRUE;
+    }
+    if (message != WM_COMMAND) return FALSE;
+    if (LOWORD(wParam) == IDOK) {
+      PostCustomNotes(list);
+      EndDialog(dialog, IDOK);
+    } else if (LOWORD(wParam) == IDCANCEL)
+      EndDialog(dialog, IDCANCEL);
+    return TRUE;
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+}  // namespace
+
+void AppendNotePieces(const std::vector<std::string>& pieces) {
+  const NoteEditorState& s = NoteEditorCurrent();
+  for (const std::string& piece : pieces) {
+    DbSetLockMode(KDB_LOCK_PLAIN);
+    NoteAppend(note_record::kClinical, s.descriptor, s.patient, s.date, piece.c_str());
+    DbSetLockMode(KDB_LOCK_END);
+  }
+}
+
+bool RunNoteTemplates(HWND editor, HINSTANCE instance) {
+  const INT_PTR chosen = DialogBoxParamA(instance, IDD_TEMPLATE_CHOOSER, editor, ChooserProc, 0);
+  if (chosen == -1) return false;
+  INT_PTR shown = 0;
+  if (chosen == IDC_TEMPLATE_ORTHODONTIC) {
+    AppendNotePieces({kOrthodontiaPiece});
+  } else if (chosen == IDC_TEMPLATE_CUSTOM) {
+    shown = DialogBoxParamA(instance, IDD_TEMPLATE_CUSTOM, editor, CustomNotesProc, 0);
+  } else if (const NoteTemplate* t = FindNoteTemplate(static_cast<int>(chosen))) {
+    TemplateRun run{t};
+    shown = DialogBoxParamA(instance, t->dialog, editor, TemplateProc,
+                            reinterpret_cast<LPARAM>(&run));
+  }
+  if (shown == -1) PlrMessage(editor, PLR_MSG_PLAIN, kNoMemory, 0, 0, MB_SYSTEMMODAL);
+  return true;
+}

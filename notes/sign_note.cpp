@@ -1,0 +1,119 @@
+/*
+** sign_note.cpp - the signature command (see sign_note.h).
+*/
+#include "sign_note.h"
+
+#include <richedit.h>
+
+#include <cstdint>
+
+#include "dates.h"
+#include "kdb.h"
+#include "note_editor_internal.h"
+#include "plr.h"
+#include "records/patient_record.h"
+#include "signature.h"
+
+using namespace note_editor;
+
+namespace {
+
+namespace pat = patient_record;
+
+constexpr int kNameSize = 41;
+constexpr const char* kComponent = "Fenwirt.dll";
+constexpr const char* kEntry = "TabletSignatureDialog";
+
+/* The packed name of `patient` into `name` (empty when there is no such patient), read in a
+** session of its own. False when the session or the patient file cannot be had. */
+bool PatientName(long patient, char* name) {
+  name[0] = '\0';
+  const KDB_SESSION session = KDB_StartSession(1);
+  if (!session) return false;
+  const KDB_HANDLE file = KDB_OpenFile(session, pat::kFile);
+  if (file) {
+    uint8_t record[pat::kSize + 8] = {};
+    const int32_t key = static_cast<int32_t>(patient);
+    if (KDB_FindRec(file, pat::kIndexId, &key, record)) {
+      const std::string last = GetText(record, pat::kLastName), first = GetText(record, pat::kFirstName),
+                        middle = GetText(record, pat::kMiddle);
+      PLR_PackName(name, last.c_str(), first.c_str(), middle.c_str(), kNameSize);
+    }
+    KDB_CloseFile(file);
+  }
+  KDB_EndSession(session);
+  return file != 0;
+}
+
+/* The signature line at the end of the note text, whole even past the typing limit. */
+void AddSignatureLine(HWND editor) {
+  NoteEditorState& s = State();
+  const HWND text = NoteText(editor);
+  char today[32] = {};
+  DateToday(2, today);
+  const std::string line = SignatureLine(today);
+  const LPARAM end = GetWindowTextLengthA(text);
+  SendMessageA(text, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+  SendMessageA(text, EM_SETSEL, end, end);
+  SendMessageA(text, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line.c_str()));
+  SendMessageA(text, EM_EXLIMITTEXT, 0, kNoteMaxLength);
+  SetFocus(text);
+  KeepNoteCopy(editor);
+  Unlock();
+  s.isNew = false;
+}
+
+bool SystemSupported() {
+  OSVERSIONINFOA version = {};
+  version.dwOSVersionInfoSize = sizeof(version);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!GetVersionExA(&version)) return false;
+#pragma GCC diagnostic pop
+  return SignatureSupported(version.dwPlatformId, version.dwMajorVersion);
+}
+
+}  // namespace
+
+std::string SignatureLine(const char* today) {
+  return std::string("\r\n") + "--------------- " + "Signed on " + today + " ---------------" +
+         "\r\n";
+}
+
+bool SignatureSupported(DWORD platformId, DWORD majorVersion) {
+  return platformId == VER_PLATFORM_WIN32_NT && majorVersion >= 5;
+}
+
+void SignNote(HWND editor) {
+  NoteEditorState& s = State();
+  if (GetWindowTextLengthA(NoteText(editor)) <= 0) {
+    MessageBoxA(editor, "A Clinical Note must first be entered before adding a provider signature.",
+                "Clinical Notes", MB_OK);
+    return;
+  }
+  if (!SystemSupported()) {
+    MessageBoxA(editor,
+                "This feature is not available for Windows 98 or Windows NT operating systems.",
+                "Pellora Dental Systems", MB_OK | MB_ICONERROR);
+    return;
+  }
+  const HMODULE component = LoadLibraryA(kComponent);
+  if (!component) return;
+  const auto capture = reinterpret_cast<TabletSignatureDialogProc>(
+      reinterpret_cast<void*>(GetProcAddress(component, kEntry)));
+  const bool wasSigned = s.isSigned;
+  char name[kNameSize] = {};
+  if (!capture || (wasSigned && !PatientName(s.patient, name))) {
+    FreeLibrary(component);
+    return;
+  }
+  if (capture(editor, wasSigned ? 1 : 0, s.patient, name, s.date) != 0) {
+    if (!wasSigned) AddSignatureLine(editor);
+    RefreshNoteState(editor);
+    RefreshNavigation(editor);
+    // The signature line reaches the store with the next write-back, once.
+    if (!wasSigned) s.written = false;
+  }
+  AttachTooltip(editor);
+  FreeLibrary(component);
+}

@@ -1,0 +1,16 @@
+/*
+** right_names.h - the rights the suite checks, in the words a practice's staff use, with the
+** number beside each name for support: "the clinical record (right 58)".
+*/
+#pragma once
+
+#include <string>
+
+namespace plr {
+
+/* The name of right `right` ("the clinical record"); null for a number the suite does not use. */
+const char* RightName(int right);
+/* The name with its number, "the clinical record (right 58)"; "right 700" without a name. */
+std::string RightLabel(int right);
+
+}  // namespace plr

@@ -1,0 +1,70 @@
+// Shows the clinical record on a fresh demo practice for the screenshot script:
+//   clinical_record_demo.exe record [PATIENT]   the record window of ORVALLE.DLL (default 1001)
+//   clinical_record_demo.exe exam [PATIENT]     the exam form on the patient's latest saved exam
+// The practice is made anew in %TEMP%\clinical_record_demo with the demo user logged in; the
+// host's session and service table run in this program, as in torvane.exe. Not a test.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "demo_practice.h"
+#include "exam_form.h"
+#include "host_state.h"
+#include "lock_state.h"
+#include "module_binding.h"
+#include "module_text.h"
+#include "record_text.h"
+#include "service_table.h"
+#include "session.h"
+#include "shared/day_numbers.h"
+
+namespace {
+
+constexpr long kModuleOffset = 72988;
+
+int ShowExamForm(long patient, long today) {
+  const Services services(ServiceTable());
+  RecordData record;
+  LoadRecordData(services, nullptr, patient, today - kModuleOffset, &record);
+  if (record.latest.result != 0) {
+    std::fprintf(stderr, "patient %ld has no saved exam\n", patient);
+    return 1;
+  }
+  ExamDraft draft;
+  const ExamOutcome opened = OpenStoredExam(services, nullptr, patient,
+                                            PatientName(record.patientSummary),
+                                            ExamDate(record.latest.exam), &draft);
+  if (opened.step != ExamOutcome::Done) return 1;
+  RunExamForm(nullptr, services, &draft);
+  ReleaseDraft(services, nullptr, draft);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "record";
+  const long patient = argc > 2 ? std::atol(argv[2]) : 1001;
+  if (!OpenDemoPractice("clinical_record_demo")) return 1;
+  const long today = suite_calendar::TodayDayNumber();  // the demo is dated from today
+  DbSetLockMode(KDB_LOCK_PLAIN);
+  DbSetLockMode(KDB_LOCK_SUSPEND);
+  Host().instance = GetModuleHandleA(nullptr);
+  SetModuleInstance(Host().instance);
+  FillServiceTable();
+  int code = 0;
+  if (mode == "exam") {
+    code = ShowExamForm(patient, today);
+  } else if (BindClinicalRecord()) {
+    CallClMain(nullptr, patient, today - kModuleOffset, ServiceTable());
+    ReleaseClinicalRecord();
+  } else {
+    std::fprintf(stderr, "ORVALLE.DLL could not be loaded\n");
+    code = 1;
+  }
+  DbSetLockMode(KDB_LOCK_END);
+  DbEndSession();
+  return code;
+}
