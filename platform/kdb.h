@@ -239,6 +239,12 @@ short WINAPI KDB_GetLastResultNum(KDB_SESSION session);
 short WINAPI KDB_GetLastErrorNum(KDB_SESSION session);
 short WINAPI KDB_GetLastFileNum(KDB_SESSION session);
 
+/* Who uses the library in this process: the utility library calls this after every login (and
+** with empty texts when nobody is logged in), so that what the library records of its writers
+** and lock holders names the suite user besides the workstation, the Windows user and the
+** program. Null is taken as empty; texts are cut at 63 bytes. Returns nonzero. */
+short WINAPI KDB_SetLoggedInUser(const char* login, const char* name);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,6 +7,7 @@
 
 #include "engine.h"
 #include "kdb.h"
+#include "login_identity.h"
 
 using namespace kdb;
 
@@ -132,6 +133,14 @@ short WINAPI KDB_GetLastErrorNum(KDB_SESSION s) {
 }
 short WINAPI KDB_GetLastFileNum(KDB_SESSION s) {
   return Guarded<short>(s, true, 0, [&] { return LastFile(s); });
+}
+
+short WINAPI KDB_SetLoggedInUser(const char* login, const char* name) {
+  try {
+    SetLoggedInUser(login ? login : "", name ? name : "");
+  } catch (...) {
+  }
+  return 1;
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "accounts.h"
 #include "login.h"
 #include "login_dialog.h"
+#include "kdb.h"
 #include "plr.h"
 
 namespace {
@@ -22,16 +23,27 @@ void CopyOut(const std::string& text, char* buffer, short size) {
   memcpy(buffer, text.data(), n);
   buffer[n] = 0;
 }
+
+/* Makes `user` the logged-in user (0 = nobody) and tells the record database who that is. */
+void LogIn(long user) {
+  plr::SetLoggedIn(user);
+  plr::UserInfo info;
+  if (user <= 0 || plr::FindUserByNumber(nullptr, user, &info) != plr::AccountStatus::kOk) {
+    KDB_SetLoggedInUser("", "");
+    return;
+  }
+  KDB_SetLoggedInUser(info.login.c_str(), info.display.c_str());
+}
 }  // namespace
 
 extern "C" {
 
 short WINAPI PlrLogin(HINSTANCE /*instance*/, HWND owner) {
   try {
-    plr::SetLoggedIn(0);
+    LogIn(0);
     plr::LoginForm form = plr::PlainLogin();
     if (!plr::RunLoginDialog(owner, &form) || form.user <= 0 || form.user > 32767) return -1;
-    plr::SetLoggedIn(form.user);
+    LogIn(form.user);
     return (short)form.user;
   } catch (...) {
     return -1;
