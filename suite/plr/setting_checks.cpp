@@ -41,8 +41,8 @@ const char* SettingsNameProblem(const char* name) {
   static const char kProblem[] =
       "a settings name is a plain file name of at most 64 characters in the data folder: no "
       "folder, drive or device name";
-  const size_t n = name ? BoundedLength(name, kSettingsNameMaxChars) : 0;
-  if (n == 0 || n > kSettingsNameMaxChars) return kProblem;
+  const size_t n = name ? BoundedLength(name, kSettingsFileNameMaxChars) : 0;
+  if (n == 0 || n > kSettingsFileNameMaxChars) return kProblem;
   for (size_t i = 0; i < n; ++i)
     if ((unsigned char)name[i] < 32 || (unsigned char)name[i] > 126 ||
         strchr("\\/:*?\"<>|", name[i]))

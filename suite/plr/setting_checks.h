@@ -23,7 +23,7 @@
 
 namespace plr {
 
-constexpr size_t kSettingsNameMaxChars = 64;
+constexpr size_t kSettingsFileNameMaxChars = 64;
 constexpr size_t kSettingNameMaxChars = 255;     /* a section or a key */
 constexpr size_t kSettingValueMaxChars = 32766;
 
