@@ -72,9 +72,11 @@ long DateFromText(const char* text);
 
 /* ---- the clinical-record module's day numbers (date_module.cpp) ---- */
 
-/* Module day number of `date` (72988 lower); 0 stays 0. */
+/* Module day number of `date` (72988 lower); 0, and any number that is not a day of the
+** library's calendar, gives 0 (no date). */
 long DateToModule(long date);
-/* Day number of the module's `date` (72988 higher); 0 stays 0. */
+/* Day number of the module's `date` (72988 higher); 0, and any number that is not a day of the
+** calendar in the module's count, gives 0. */
 long DateFromModule(long date);
 
 #endif

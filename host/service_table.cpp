@@ -27,8 +27,12 @@ namespace {
 
 void* g_table[CL_SERVICE_COUNT];
 
-/* Every date argument of the module, 0 included. */
-long SuiteDay(long moduleDate) { return moduleDate + suite_calendar::kModuleDayOffset; }
+/* Every date argument of the module, 0 included; a number that is no day of the calendar in the
+** module's count gives 0 (no date), checked before the offset is added. */
+long SuiteDay(long moduleDate) {
+  return suite_calendar::IsModuleDay(moduleDate) ? moduleDate + suite_calendar::kModuleDayOffset
+                                                 : 0;
+}
 
 /* Runs an entry's work; an exception (only running out of memory can raise one) answers
 ** `failed` instead of leaving the entry. */

@@ -1,7 +1,8 @@
 /*
 ** service_table.h - the table of 17 services that the host hands to the clinical-record module
 ** with ClMain (the slots and entry shapes of clinical_record.h). Every entry is stdcall, takes and
-** returns 32-bit values and adds 72988 to every date argument, a module date of 0 included.
+** returns 32-bit values and adds 72988 to every date argument, a module date of 0 included (a
+** number that is no day of the calendar in the module's count becomes 0, no date).
 ** Output buffers are written only at the end of an entry and only when it succeeds (slot 14
 ** excepted, as clinical_record.h states).
 */

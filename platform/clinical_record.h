@@ -7,6 +7,8 @@
 ** module knows them only by their slot. Every argument and result on both sides is a 32-bit
 ** value. Dates are module day numbers: days since 30 December 1899; the host adds 72988 to every
 ** date argument of a service (a module date of 0 is 30 December 1899 there, not "no date").
+** Both sides take a number outside the calendar (module days -72987 to 2958465, 1 March 1700 to
+** 31 December 9999) as no date.
 ** Output buffers belong to the caller; a service writes the stated number of bytes, only at its
 ** end and only on success (slot 14 has its own rule, below).
 */

@@ -9,8 +9,9 @@
 ** table of binding.h; the library defines them with exactly these prototypes.
 **
 ** Day numbers: day 1 is 1 March 1700 in the proleptic Gregorian calendar; consecutive days have
-** consecutive numbers; 0 = no date. The clinical-record module's day numbers are 72988 lower
-** (days since 30 December 1899).
+** consecutive numbers up to day 3031453, 31 December 9999; 0 = no date, and so is every number
+** outside 1-3031453. The clinical-record module's day numbers are 72988 lower (days since 30
+** December 1899).
 */
 #ifndef TORVANE_PLATFORM_PLR_H
 #define TORVANE_PLATFORM_PLR_H
@@ -101,7 +102,12 @@ int WINAPI PlrRecordLocked(HWND owner, short file);
 /* Shows that no practice database was found in the data directory (which it names). */
 void WINAPI PLR_DBFindErr(HWND owner);
 
-/* ---- settings: the suite's settings file in the data directory, through the profile API ---- */
+/* ---- settings: the suite's settings file in the data directory, through the profile API ----
+** A settings name is a plain file name of the data directory (no folder, drive or device name
+** such as NUL or COM1, at most 64 characters); a section or key has 1 to 255 characters, no
+** control characters or blanks at either end, no leading ";", no "[" or "]" in a section and no
+** "=" or leading "[" in a key. A read with a name outside these gives the default; a write
+** fails and leaves the file as it was. */
 
 /* ordinal 65. Integer setting `key` of `section` in PELLORA.INI; `def` when absent or not a
 ** number. */

@@ -5,7 +5,8 @@
 ** TodayDayNumber.
 **
 ** Day 1 is 1 March 1700 in the proleptic Gregorian calendar; consecutive days have consecutive
-** numbers; 0 means no date. Dates run from 1 March 1700 to 31 December 9999. The clinical-record
+** numbers; 0 means no date. Dates run from 1 March 1700 to 31 December 9999 (kFirstDay to
+** kLastDay); a number outside them is no date wherever it comes from. The clinical-record
 ** module counts the same days 72988 lower (its day 0 is 30 December 1899).
 */
 #pragma once
@@ -17,6 +18,16 @@ namespace suite_calendar {
 constexpr long kFirstDay = 1;       /* 1 March 1700 */
 constexpr long kLastDay = 3031453;  /* 31 December 9999 */
 constexpr long kModuleDayOffset = 72988;
+/* The same two days as the clinical-record module counts them. */
+constexpr long kFirstModuleDay = kFirstDay - kModuleDayOffset; /* -72987 */
+constexpr long kLastModuleDay = kLastDay - kModuleDayOffset;   /* 2958465 */
+
+/* Whether `date` is a day of the calendar (0, no date, is not). */
+constexpr bool IsDayNumber(long date) { return date >= kFirstDay && date <= kLastDay; }
+/* Whether the module's `moduleDay` is a day of the calendar (its 0 counts, 30 December 1899). */
+constexpr bool IsModuleDay(long moduleDay) {
+  return moduleDay >= kFirstModuleDay && moduleDay <= kLastModuleDay;
+}
 
 /* Whether `year` is a Gregorian leap year (any year, negative ones included). */
 constexpr bool IsLeapYear(long year) {
@@ -96,10 +107,12 @@ constexpr int WeekDayOf(long date) {
   return static_cast<int>(date % 7) + 1;  // day 1 (1 March 1700) was a Monday
 }
 
-/* The clinical-record module's day number of `date`, and back; 0 (no date) stays 0. */
-constexpr long ToModuleDay(long date) { return date == 0 ? 0 : date - kModuleDayOffset; }
+/* The clinical-record module's day number of `date`, and back. 0 (no date) stays 0, and so
+** becomes every number that is not a day of the calendar: the range is checked before the
+** offset is applied, so no number overflows. */
+constexpr long ToModuleDay(long date) { return IsDayNumber(date) ? date - kModuleDayOffset : 0; }
 constexpr long FromModuleDay(long moduleDay) {
-  return moduleDay == 0 ? 0 : moduleDay + kModuleDayOffset;
+  return moduleDay != 0 && IsModuleDay(moduleDay) ? moduleDay + kModuleDayOffset : 0;
 }
 
 /* Today's day number by the workstation's local clock. */
@@ -113,5 +126,6 @@ static_assert(DayNumber(1700, 3, 1) == 1 && DayNumber(1700, 2, 28) == 0);
 static_assert(DayNumber(1899, 12, 30) == kModuleDayOffset);
 static_assert(DayNumber(9999, 12, 31) == kLastDay);
 static_assert(WeekDayOf(DayNumber(1899, 12, 30)) == 7);  // a Saturday
+static_assert(kFirstModuleDay == -72987 && kLastModuleDay == 2958465);
 
 }  // namespace suite_calendar

@@ -2,6 +2,9 @@
 ** entry_points.cpp - ClMain, ClUpdate and ClDestroy, the exports of ORVALLE.DLL (see
 ** clinical_record.h). No C++ exception leaves them: a failure inside answers 0.
 **
+** A date that is not a day of the suite's calendar in the module's count arrives as no date (0),
+** so the record opens as of today rather than as of a day the calendar does not have.
+**
 ** A patient handed over before ClMain (the host passes hand-offs on while its login dialog is
 ** still open) is kept and opened when ClMain comes, so that the latest hand-off always wins.
 */
@@ -9,6 +12,7 @@
 
 #include "module_text.h"
 #include "record_window.h"
+#include "shared/day_numbers.h"
 #include "trace.h"
 
 namespace {
@@ -18,6 +22,9 @@ struct HandedOver {
   long patient = 0;
   long date = 0;
 } g_handedOver;
+
+/* `date` as the record takes it: 0 (no date) for a number that is no day of the calendar. */
+long DayOrNone(long date) { return suite_calendar::IsModuleDay(date) ? date : 0; }
 
 }  // namespace
 
@@ -34,6 +41,7 @@ extern "C" long WINAPI ClMain(HWND host, long patient, long date, void* services
             static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host)), patient, date,
             static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(services)));
   long shown = 0;
+  date = DayOrNone(date);
   try {
     if (g_handedOver.held && !OpenRecord()) {
       patient = g_handedOver.patient;
@@ -54,6 +62,7 @@ extern "C" long WINAPI ClMain(HWND host, long patient, long date, void* services
 
 extern "C" long WINAPI ClUpdate(HWND host, long flag, long patient, long date) {
   long result = 0;
+  date = DayOrNone(date);
   try {
     if (patient <= 0) {
       result = 0;  // no patient to show: the record stays as it is

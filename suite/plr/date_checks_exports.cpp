@@ -8,7 +8,6 @@
 */
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "plr.h"
@@ -43,13 +42,10 @@ short WINAPI PlrDateChecksDone(HWND /*owner*/, short kind) {
 short WINAPI PlrMarkDateChecks(HWND /*owner*/, short kind, short done) {
   try {
     const std::string file = plr::SettingsFile(PLR_SETTINGS_NAME);
-    if (file.empty()) return 0;
-    char value[16];
-    snprintf(value, sizeof value, "%ld", suite_calendar::TodayDayNumber());
-    return WritePrivateProfileStringA(kSection, MarkerKey(kind).c_str(), done ? value : nullptr,
-                                      file.c_str())
-               ? 1
-               : 0;
+    const std::string key = MarkerKey(kind);
+    if (!done) return plr::RemoveSetting(file, kSection, key.c_str()) ? 1 : 0;
+    const std::string today = std::to_string(suite_calendar::TodayDayNumber());
+    return plr::WriteTextSetting(file, kSection, key.c_str(), today.c_str()) ? 1 : 0;
   } catch (...) {
     return 0;
   }

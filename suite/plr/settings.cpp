@@ -47,6 +47,16 @@ std::string DefaultDirectory() {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+bool NamesFit(const char* section, const char* key) {
+  return !SectionProblem(section) && !KeyProblem(key);
+}
+
+/* Whether the profile API would drop the quotes around `value` when reading it back. */
+bool LosesItsQuotes(const std::string& value) {
+  return !value.empty() && (value.front() == '"' || value.front() == '\'') &&
+         value.back() == value.front();
+}
+
 }  // namespace
 
 std::string WithoutTrailingSeparator(std::string path) {
@@ -65,12 +75,6 @@ std::string DataDirectory() {
   if (dir.empty()) dir = RegistryDirectory(HKEY_LOCAL_MACHINE);
   if (dir.empty()) dir = DefaultDirectory();
   return WithoutTrailingSeparator(dir);
-}
-
-bool IsPlainSettingsName(const char* name) {
-  if (!name || !*name || strlen(name) > 64) return false;
-  if (strpbrk(name, "\\/:") || strstr(name, "..")) return false;
-  return true;
 }
 
 std::string SettingsFileIn(const std::string& dir, const char* name) {
@@ -96,19 +100,25 @@ short CopySettingDefault(const char* def, char* buffer, short size) {
 short ReadTextSetting(const std::string& file, const char* section, const char* key,
                       const char* def, char* buffer, short size) {
   if (!buffer || size <= 0) return 0;
-  if (file.empty() || !section || !key) return CopySettingDefault(def, buffer, size);
+  if (file.empty() || !NamesFit(section, key)) return CopySettingDefault(def, buffer, size);
   if (!def) def = "";
   return (short)GetPrivateProfileStringA(section, key, def, buffer, (DWORD)size, file.c_str());
 }
 
 bool WriteTextSetting(const std::string& file, const char* section, const char* key,
                       const char* value) {
-  if (file.empty() || !section || !*section || !key || !*key || !value) return false;
-  return WritePrivateProfileStringA(section, key, value, file.c_str()) != FALSE;
+  if (file.empty() || !NamesFit(section, key) || ValueProblem(value)) return false;
+  const std::string text = LosesItsQuotes(value) ? '"' + std::string(value) + '"' : value;
+  return WritePrivateProfileStringA(section, key, text.c_str(), file.c_str()) != FALSE;
+}
+
+bool RemoveSetting(const std::string& file, const char* section, const char* key) {
+  if (file.empty() || !NamesFit(section, key)) return false;
+  return WritePrivateProfileStringA(section, key, nullptr, file.c_str()) != FALSE;
 }
 
 long ReadIntSetting(const std::string& file, const char* section, const char* key, long def) {
-  if (file.empty()) return def;
+  if (file.empty() || !NamesFit(section, key)) return def;
   char text[64];
   GetPrivateProfileStringA(section, key, "", text, sizeof text, file.c_str());
   char* end = nullptr;

@@ -7,12 +7,19 @@
 ** empty wins. It is given without a trailing separator unless it is a root ("C:\").
 **
 ** A settings name ("PELLORA") names the file <data directory>\<name>.INI, read and written
-** through the system's profile API. A settings name must be a plain file name: empty names,
-** names with "\", "/", ":" or "..", and names too long for a path are refused (reads give the
-** default, writes fail).
+** through the system's profile API. Every read and write here first checks the settings name,
+** the section, the key and a written value (setting_checks.h): a refused read gives the default,
+** a refused write fails and leaves the file as it was.
+**
+** The profile API drops one pair of quotes (" or ') around a value it reads. A value that starts
+** and ends with the same quote is therefore written inside one more pair of double quotes, which
+** is how the settings file itself quotes: any reader of the file through the profile API gets
+** the value as it was given, and every other value is written as it always was.
 */
 #pragma once
 #include <string>
+
+#include "setting_checks.h"
 
 namespace plr {
 
@@ -20,8 +27,6 @@ namespace plr {
 std::string DataDirectory();
 /* Removes trailing separators unless the path is a root ("C:\", "\"). */
 std::string WithoutTrailingSeparator(std::string path);
-/* Whether `name` may name a settings file (see above). */
-bool IsPlainSettingsName(const char* name);
 /* Full path of the settings file `name` in the data directory; "" when the name is refused. */
 std::string SettingsFile(const char* name);
 /* Full path of the settings file `name` in directory `dir` (a trailing separator is allowed);
@@ -30,16 +35,19 @@ std::string SettingsFileIn(const std::string& dir, const char* name);
 /* Copies `def` (nullptr = "") into `buffer` of `size` bytes, cut and terminated; its length. */
 short CopySettingDefault(const char* def, char* buffer, short size);
 /* Reads text setting `key` of `section` from `file` into `buffer` of `size` bytes (always
-** terminated): the value, or `def` when it is absent or the file name was refused (""). Returns
-** the length copied. */
+** terminated): the value, or `def` when it is absent, the file name was refused ("") or the
+** section or key is refused. Returns the length copied. */
 short ReadTextSetting(const std::string& file, const char* section, const char* key,
                       const char* def, char* buffer, short size);
-/* Writes `value` as text setting `key` of `section` into `file`. False when the file name was
-** refused (""), the section or key is empty, or the system could not write the file. */
+/* Writes `value` as text setting `key` of `section` into `file`. False, with the file left as
+** it was, when the file name was refused (""), the section, key or value is refused, or the
+** system could not write the file. */
 bool WriteTextSetting(const std::string& file, const char* section, const char* key,
                       const char* value);
-/* Reads an integer: `def` when absent, empty or not a whole decimal number (blanks around it
-** are allowed). */
+/* Removes setting `key` of `section` from `file`; false as for WriteTextSetting. */
+bool RemoveSetting(const std::string& file, const char* section, const char* key);
+/* Reads an integer: `def` when absent, empty, not a whole decimal number (blanks around it are
+** allowed) or when the file, section or key is refused. */
 long ReadIntSetting(const std::string& file, const char* section, const char* key, long def);
 
 }  // namespace plr

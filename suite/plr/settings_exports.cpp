@@ -1,6 +1,8 @@
 /*
 ** settings_exports.cpp - the exported settings functions of plr32.dll (ordinals 60, 61, 63, 64,
-** 65) and the data directory (ordinal 68). Rules in settings.h.
+** 65) and the data directory (ordinal 68). Rules in settings.h: every settings name, section and
+** key is checked (setting_checks.h) before the settings file is touched; a refused read gives
+** the default, a refused write FALSE with the file unchanged.
 */
 #include <windows.h>
 
@@ -28,7 +30,6 @@ short WINAPI PlrGetTextSetting(const char* section, const char* key, const char*
 
 long WINAPI PlrGetIntSettingFrom(const char* section, const char* key, long def,
                                  const char* settingsName) {
-  if (!section || !key) return def;
   return plr::Guarded<long>(def, [&] {
     return plr::ReadIntSetting(plr::SettingsFile(settingsName), section, key, def);
   });

@@ -5,9 +5,8 @@
 **
 ** The file is found and read or written by the utility library's own settings code, so that
 ** plr32.dll reads what the tool wrote. Sections, keys and values that the settings file could
-** not hold as given are refused, so that what is written is what is read back: empty names,
-** control characters, blanks at either end (the profile API drops them), "[" or "]" in a
-** section, "=" in a key, a section or key starting with ";" (a comment line).
+** not hold as given are refused by the same checks the library applies (setting_checks.h), so
+** that what is written is what is read back; the tool only says why.
 */
 #include <windows.h>
 
@@ -39,36 +38,8 @@ const ToolCommandGroup kSettingGroup = {"setting", kSettingCommands,
                                      (int)std::size(kSettingCommands)};
 ToolGroupRegistrar<kSettingGroup> settingGroup;
 
-/* The longest value read back; the profile API cuts longer ones. */
-constexpr short kValueBytes = 32767;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-/* Whether `text` survives a trip through the settings file unchanged: no control characters
-** and no blanks at either end. */
-bool KeepsItsShape(const std::string& text) {
-  for (char c : text)
-    if ((unsigned char)c < 32 || c == 127) return false;
-  return text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back()));
-}
-
-/* Why `section` cannot name a section; nullptr when it can. */
-const char* SectionProblem(const std::string& section) {
-  if (section.empty() || !KeepsItsShape(section) || section.front() == ';' ||
-      section.find_first_of("[]") != std::string::npos)
-    return "a section is a non-empty name without control characters, \"[\" or \"]\", blanks at "
-           "either end or a leading \";\"";
-  return nullptr;
-}
-
-/* Why `key` cannot name a key; nullptr when it can. */
-const char* KeyProblem(const std::string& key) {
-  if (key.empty() || !KeepsItsShape(key) || key.front() == ';' || key.front() == '[' ||
-      key.find('=') != std::string::npos)
-    return "a key is a non-empty name without control characters, \"=\", blanks at either end or "
-           "a leading \";\" or \"[\"";
-  return nullptr;
-}
+/* Room for the longest value the settings code writes, and its terminator. */
+constexpr short kValueBytes = plr::kSettingValueMaxChars + 1;
 
 /* The settings file of the data folder `dir`, as a full path so that messages name the file
 ** itself; "" after saying that the folder does not exist. */
@@ -86,9 +57,9 @@ std::string SettingsFileOf(const ToolCommand& command, const char* dir) {
 }
 
 /* Checks the section and key arguments; the usage exit code after a report, else 0. */
-int CheckNames(const ToolCommand& command, const std::string& section, const std::string& key) {
-  if (const char* problem = SectionProblem(section)) return ToolUsage(command, problem);
-  if (const char* problem = KeyProblem(key)) return ToolUsage(command, problem);
+int CheckNames(const ToolCommand& command, const char* section, const char* key) {
+  if (const char* problem = plr::SectionProblem(section)) return ToolUsage(command, problem);
+  if (const char* problem = plr::KeyProblem(key)) return ToolUsage(command, problem);
   return kToolExitOk;
 }
 
@@ -119,8 +90,7 @@ int RunSettingSet(int argc, char** argv) {
     return ToolUsage(kSettingSet, "expected the data folder, a section, a key and one value "
                                   "(quote a value with blanks)");
   if (int e = CheckNames(kSettingSet, argv[2], argv[3])) return e;
-  if (!KeepsItsShape(argv[4]) || std::strlen(argv[4]) >= (size_t)kValueBytes)
-    return ToolUsage(kSettingSet, "a value has no control characters and no blanks at either end");
+  if (const char* problem = plr::ValueProblem(argv[4])) return ToolUsage(kSettingSet, problem);
   const std::string file = SettingsFileOf(kSettingSet, argv[1]);
   if (file.empty()) return kToolExitNoDatabase;
   if (!plr::WriteTextSetting(file, argv[2], argv[3], argv[4])) {

@@ -280,3 +280,43 @@ TEST(DateModule, BorderConversion) {
   EXPECT_EQ(DateFromModule(39083), DateMake(2007, 1, 1));
   for (long d : {1L, 72987L, 72989L, 150000L, 2000000L}) EXPECT_EQ(DateFromModule(DateToModule(d)), d);
 }
+
+// Every number that is not a day of the library's calendar (1 March 1700 to 31 December 9999)
+// crosses the module border as no date, whichever way and however far outside it lies.
+TEST(DateModule, NumbersOutsideTheCalendarBecomeNoDate) {
+  const long first = DayNumber(Ymd(1700, 3, 1)), last = DayNumber(Ymd(9999, 12, 31));
+  const long moduleZero = DayNumber(Ymd(1899, 12, 30));  // the module's day 0
+  const long kMin = -2147483647L - 1, kMax = 2147483647L;
+  struct Case {
+    const char* what;
+    long suite, module;  // the same day in both counts; 0 = no date
+  } const toModule[] = {
+      {"INT_MIN", kMin, 0},
+      {"INT_MIN + 1", kMin + 1, 0},
+      {"-1", -1, 0},
+      {"no date", 0, 0},
+      {"the first day", first, first - moduleZero},
+      {"the last day", last, last - moduleZero},
+      {"one past the last day", last + 1, 0},
+      {"INT_MAX", kMax, 0},
+  };
+  for (const Case& c : toModule) {
+    EXPECT_EQ(DateToModule(c.suite), c.module) << c.what;
+    EXPECT_EQ(suite_calendar::ToModuleDay(c.suite), c.module) << c.what;
+  }
+  const Case fromModule[] = {
+      {"INT_MIN", 0, kMin},
+      {"one before the first day", 0, first - moduleZero - 1},
+      {"the first day", first, first - moduleZero},
+      {"-1", moduleZero - 1, -1},
+      {"no date", 0, 0},
+      {"the last day", last, last - moduleZero},
+      {"one past the last day", 0, last - moduleZero + 1},
+      {"the largest number the offset would overflow", 0, kMax - moduleZero + 1},
+      {"INT_MAX", 0, kMax},
+  };
+  for (const Case& c : fromModule) {
+    EXPECT_EQ(DateFromModule(c.module), c.suite) << c.what;
+    EXPECT_EQ(suite_calendar::FromModuleDay(c.module), c.suite) << c.what;
+  }
+}

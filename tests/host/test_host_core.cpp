@@ -5,6 +5,7 @@
 */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "binding.h"
@@ -47,6 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"  42   -3 junk", true, 42, -3},
                       CommandLineCase{"42 x 80000", true, 42, 0},
                       CommandLineCase{kLongLine.c_str(), true, 17, 0},
+                      // Numbers at and past the 32-bit bounds: read without overflow, and a
+                      // negative date the hand-off's restart wrote as "%lu" reads as itself.
+                      CommandLineCase{"1001 -2147483648", true, 1001, -2147483647L - 1},
+                      CommandLineCase{"1001 2147483647", true, 1001, 2147483647L},
+                      CommandLineCase{"1001 2147483648", true, 1001, -2147483647L - 1},
+                      CommandLineCase{"1001 4294967295", true, 1001, -1},
+                      CommandLineCase{"1001 4294967296", true, 1001, 0},
+                      CommandLineCase{"1001 -2147483649", true, 1001, 0},
+                      CommandLineCase{"1001 -99999999999999999999", true, 1001, 0},
+                      CommandLineCase{"99999999999 80000", true, 0, 80000},
                       CommandLineCase{"", false, 0, 0},
                       CommandLineCase{nullptr, false, 0, 0}));
 
@@ -173,6 +184,90 @@ TEST_F(HandOffReceive, TakenBeforeClMainIsOpenedByIt) {
   EXPECT_EQ(CallClMain(nullptr, 1001, DateToModule(kSuiteDec18), nullptr), 1);
   g_inside = nullptr;
   EXPECT_EQ(inside.title, "Clinical Record - Patient 1001");
+}
+
+// Dates from outside that are no days of the library's calendar (1 March 1700 to 31 December
+// 9999) reach the module as no date, and the record opens as of today; days of the calendar
+// arrive as they are. Expected texts are written out, today's from the system's clock.
+std::string TodayText() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u/%02u/%04u", now.wMonth, now.wDay, now.wYear);
+  return text;
+}
+
+/* The dentition panel's title for the record's date `shown`; nullptr = today. */
+std::string DentitionAsOf(const char* shown) {
+  return "Dentition as of " + (shown ? std::string(shown) : TodayText());
+}
+
+struct OutsideDate {
+  const char* text;    // as it stands on the command line
+  long date;           // as the hand-off mapping carries it
+  const char* shown;   // the record's date; nullptr = today
+};
+const OutsideDate kOutsideDates[] = {
+    {"-2147483648", -2147483647L - 1, nullptr},
+    {"-1", -1, nullptr},
+    {"0", 0, nullptr},
+    {"1", 1, nullptr},  // 1 March 1700: before the module's day 1, which it takes as none
+    {"119362", kSuiteDec18, "12/18/2026"},
+    {"3031453", 3031453, "12/31/9999"},  // the last day
+    {"3031454", 3031454, nullptr},       // one past it
+    {"2147483647", 2147483647L, nullptr},
+};
+
+TEST_F(HandOffReceive, CommandLineDatesOutsideTheCalendarOpenTheRecordAsOfToday) {
+  for (const OutsideDate& c : kOutsideDates) {
+    long patient = 0, date = 0;
+    ASSERT_TRUE(ReadCommandLine((std::string("1001 ") + c.text).c_str(), &patient, &date));
+    InsideRecord inside;
+    g_inside = &inside;
+    ASSERT_TRUE(SetTimer(nullptr, 0, 10, ReadThenClose));
+    // What the main window does with the command line's date.
+    EXPECT_EQ(CallClMain(nullptr, patient, DateToModule(date), nullptr), 1) << c.text;
+    g_inside = nullptr;
+    EXPECT_EQ(FirstLine(inside.condition), DentitionAsOf(c.shown))
+        << c.text;
+  }
+}
+
+TEST_F(HandOffReceive, HandedOffDatesOutsideTheCalendarShowTheRecordAsOfToday) {
+  for (const OutsideDate& c : kOutsideDates) {
+    Write(2002, c.date);
+    InsideRecord inside;
+    inside.mapping = mapping_;
+    g_inside = &inside;
+    ASSERT_TRUE(SetTimer(nullptr, 0, 10, HandOffThenClose));
+    EXPECT_EQ(CallClMain(nullptr, 1001, DateToModule(kSuiteDec18 - 1), nullptr), 1) << c.text;
+    g_inside = nullptr;
+    EXPECT_EQ(inside.title, "Clinical Record - Patient 2002") << c.text;
+    EXPECT_EQ(FirstLine(inside.condition), DentitionAsOf(c.shown))
+        << c.text;
+  }
+}
+
+// The module's own entry takes module day numbers from any caller: one that is no day of the
+// calendar in its count is no date there too.
+TEST_F(HandOffReceive, ModuleDatesOutsideTheCalendarOpenTheRecordAsOfToday) {
+  const long lastModuleDay = 3031453 - 72988;
+  struct Case {
+    long moduleDate;
+    const char* shown;  // nullptr = today
+  } const cases[] = {
+      {-2147483647L - 1, nullptr}, {-72988, nullptr},       {lastModuleDay, "12/31/9999"},
+      {lastModuleDay + 1, nullptr}, {2147483647L, nullptr},
+  };
+  for (const Case& c : cases) {
+    InsideRecord inside;
+    g_inside = &inside;
+    ASSERT_TRUE(SetTimer(nullptr, 0, 10, ReadThenClose));
+    EXPECT_EQ(CallClMain(nullptr, 1001, c.moduleDate, nullptr), 1) << c.moduleDate;
+    g_inside = nullptr;
+    EXPECT_EQ(FirstLine(inside.condition), DentitionAsOf(c.shown))
+        << c.moduleDate;
+  }
 }
 
 // The record's controls are destroyed after the record window itself: their font must still be

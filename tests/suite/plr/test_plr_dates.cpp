@@ -94,7 +94,7 @@ TEST_F(PlrDates, CombinationsThatAreNotDatesGiveZero) {
     EXPECT_EQ(PLR_DateIn(c.y, c.m, c.d), 0) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(PLR_week_day(c.y, c.m, c.d), 0) << c.y << "-" << c.m << "-" << c.d;
   }
-  for (long n : {0L, -1L, -72988L, 3031454L}) {
+  for (long n : {-2147483647L - 1, -1L, 0L, -72988L, 3031454L, 2147483647L}) {
     short y = 9, m = 9, d = 9;
     PLR_DateOut(n, &y, &m, &d);
     EXPECT_EQ(y | m | d, 0) << n;

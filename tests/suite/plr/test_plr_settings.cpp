@@ -1,14 +1,21 @@
 /*
 ** test_plr_settings.cpp - settings files and the data directory of plr32.dll: values written and
-** read back, defaults, refused settings names, and the order in which the data directory is
+** read back, defaults, refused settings names, sections, keys and values (the table of
+** setting_shapes.h, through the exports and through the settings code they share with the
+** database tool), values that read back exactly, and the order in which the data directory is
 ** found (environment, HKCU, HKLM, beside the library).
 */
 #include <windows.h>
 
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "plr_test.h"
+#include "process.h"
+#include "setting_shapes.h"
+#include "settings.h"
 
 namespace {
 
@@ -76,23 +83,139 @@ TEST_F(PlrSettings, IntegersWrittenAreReadBackFromTheirOwnFile) {
   EXPECT_EQ(PlrGetIntSetting("SELPAT", "SelectBy", 148), 149);
 }
 
+/* The names of the files and folders in `dir`. */
+std::set<std::string> FolderContents(const std::string& dir) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (strcmp(fd.cFileName, ".") && strcmp(fd.cFileName, "..")) names.insert(fd.cFileName);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return names;
+}
+
+/* A text read through ordinal 64 or 60 into a buffer that holds the longest value. */
+std::string ExportText(const std::string& section, const std::string& key, const char* def,
+                       const char* from = nullptr) {
+  std::vector<char> buffer(plr::kSettingValueMaxChars + 1, 'x');
+  const short n = from ? PlrGetTextSettingFrom(section.c_str(), key.c_str(), def, buffer.data(),
+                                               (short)buffer.size(), from)
+                       : PlrGetTextSetting(section.c_str(), key.c_str(), def, buffer.data(),
+                                           (short)buffer.size());
+  EXPECT_EQ((size_t)n, strlen(buffer.data()));
+  return buffer.data();
+}
+
 TEST_F(PlrSettings, SettingsNamesThatAreNotPlainFileNamesAreRefused) {
   // A file that a path-like name would reach if it were taken as given.
   const std::string outside = DataDir() + "\\sub";
   CreateDirectoryA(outside.c_str(), nullptr);
   WriteSettingsFile("sub\\X.INI", "[S]\r\nK=7\r\n");
   WriteSettingsFile("PELLORA.INI", "[S]\r\nK=7\r\n");
-  const char* const refused[] = {"sub\\X", "sub/X", "..\\PELLORA", "..", "C:PELLORA", "", nullptr};
-  for (const char* name : refused) {
-    const std::string shown = name ? name : "(null)";
-    EXPECT_EQ(PlrGetIntSettingFrom("S", "K", 3, name), 3) << shown;
+  const std::set<std::string> contents = FolderContents(DataDir());
+  std::vector<std::string> refused = RefusedSettingsFileNames();
+  for (const std::string& name : refused) {
+    EXPECT_FALSE(plr::IsPlainSettingsName(name.c_str())) << name;
+    EXPECT_EQ(PlrGetIntSettingFrom("S", "K", 3, name.c_str()), 3) << name;
     char buffer[20] = "x";
-    EXPECT_EQ(PlrGetTextSettingFrom("S", "K", "def", buffer, sizeof buffer, name), 3) << shown;
-    EXPECT_STREQ(buffer, "def") << shown;
-    EXPECT_FALSE(PlrWriteIntSetting("S", "W", 1, name)) << shown;
+    EXPECT_EQ(PlrGetTextSettingFrom("S", "K", "def", buffer, sizeof buffer, name.c_str()), 3)
+        << name;
+    EXPECT_STREQ(buffer, "def") << name;
+    EXPECT_FALSE(PlrWriteIntSetting("S", "W", 1, name.c_str())) << name;
   }
+  EXPECT_EQ(PlrGetIntSettingFrom("S", "K", 3, nullptr), 3);
+  EXPECT_FALSE(PlrWriteIntSetting("S", "W", 1, nullptr));
   EXPECT_EQ(ReadTextFile(DataFile("sub\\X.INI")), "[S]\r\nK=7\r\n");
   EXPECT_EQ(ReadTextFile(DataFile("PELLORA.INI")), "[S]\r\nK=7\r\n");
+  EXPECT_EQ(FolderContents(DataDir()), contents);
+}
+
+TEST_F(PlrSettings, PlainSettingsNamesNearADevicesNameAreFilesOfTheDataFolder) {
+  long n = 0;
+  for (const std::string& name : KeptSettingsFileNames()) {
+    EXPECT_TRUE(plr::IsPlainSettingsName(name.c_str())) << name;
+    ASSERT_TRUE(PlrWriteIntSetting("S", "K", ++n, name.c_str())) << name;
+    EXPECT_EQ(PlrGetIntSettingFrom("S", "K", 0, name.c_str()), n) << name;
+    EXPECT_EQ(ReadTextFile(DataFile(name + ".INI")), "[S]\r\nK=" + std::to_string(n) + "\r\n")
+        << name;
+  }
+}
+
+TEST_F(PlrSettings, RefusedSectionsAndKeysLeaveTheFileByteForByte) {
+  WriteSettingsFile("PELLORA.INI", SettingsBefore());
+  const std::string file = DataFile("PELLORA.INI");
+  const std::set<std::string> contents = FolderContents(DataDir());
+  for (const SettingShape& c : RefusedSettingNames()) {
+    const char *section = c.section.c_str(), *key = c.key.c_str();
+    EXPECT_TRUE(plr::SectionProblem(section) || plr::KeyProblem(key)) << c.what;
+    // Writes fail: ordinal 63, and the text write and removal of the tool's settings code.
+    EXPECT_FALSE(PlrWriteIntSetting(section, key, 99, "PELLORA")) << c.what;
+    EXPECT_FALSE(plr::WriteTextSetting(file, section, key, c.value.c_str())) << c.what;
+    EXPECT_FALSE(plr::RemoveSetting(file, section, key)) << c.what;
+    // Reads give the default: ordinals 65, 61, 64, 60 and the tool's read.
+    EXPECT_EQ(PlrGetIntSetting(section, key, -1), -1) << c.what;
+    EXPECT_EQ(PlrGetIntSettingFrom(section, key, -1, "PELLORA"), -1) << c.what;
+    EXPECT_EQ(ExportText(c.section, c.key, "fallback"), "fallback") << c.what;
+    EXPECT_EQ(ExportText(c.section, c.key, "fallback", "PELLORA"), "fallback") << c.what;
+    char text[20];
+    EXPECT_EQ(plr::ReadTextSetting(file, section, key, "fallback", text, sizeof text), 8)
+        << c.what;
+    EXPECT_STREQ(text, "fallback") << c.what;
+    ASSERT_EQ(ReadTextFile(file), SettingsBefore()) << c.what;
+  }
+  EXPECT_EQ(FolderContents(DataDir()), contents);
+  EXPECT_EQ(PlrGetIntSetting("GENERAL", "def_prov", -1), 17);  // the file still reads
+}
+
+TEST_F(PlrSettings, RefusedValuesLeaveTheFileByteForByte) {
+  WriteSettingsFile("PELLORA.INI", SettingsBefore());
+  const std::string file = DataFile("PELLORA.INI");
+  for (const SettingShape& c : RefusedSettingValues()) {
+    EXPECT_TRUE(plr::ValueProblem(c.value.c_str())) << c.what;
+    EXPECT_FALSE(plr::WriteTextSetting(file, c.section.c_str(), c.key.c_str(), c.value.c_str()))
+        << c.what;
+    ASSERT_EQ(ReadTextFile(file), SettingsBefore()) << c.what;
+  }
+  EXPECT_FALSE(plr::WriteTextSetting(file, "GENERAL", "def_prov", nullptr));
+  EXPECT_EQ(ReadTextFile(file), SettingsBefore());
+}
+
+TEST_F(PlrSettings, KeptShapesReadBackExactlyAsWritten) {
+  const std::string file = DataFile("PELLORA.INI");
+  for (const SettingShape& c : KeptSettingShapes()) {
+    WriteSettingsFile("PELLORA.INI", SettingsBefore());
+    const char *section = c.section.c_str(), *key = c.key.c_str();
+    EXPECT_FALSE(plr::SectionProblem(section)) << c.what;
+    EXPECT_FALSE(plr::KeyProblem(key)) << c.what;
+    EXPECT_FALSE(plr::ValueProblem(c.value.c_str())) << c.what;
+    ASSERT_TRUE(plr::WriteTextSetting(file, section, key, c.value.c_str())) << c.what;
+    EXPECT_EQ(ExportText(c.section, c.key, "fallback"), c.value) << c.what;
+    EXPECT_EQ(ExportText(c.section, c.key, "fallback", "PELLORA"), c.value) << c.what;
+    // The rest of the file is as it was.
+    EXPECT_EQ(PlrGetIntSetting("PLCTREEM", "Retry", -1), 5) << c.what;
+    EXPECT_EQ(ReadTextFile(file).rfind("; the practice's settings\r\n[GENERAL]\r\n", 0), 0u)
+        << c.what;
+    // Integers go through ordinal 63 under the same names.
+    ASSERT_TRUE(PlrWriteIntSetting(section, key, -12, "PELLORA")) << c.what;
+    EXPECT_EQ(PlrGetIntSetting(section, key, 0), -12) << c.what;
+    EXPECT_TRUE(plr::RemoveSetting(file, section, key)) << c.what;
+    EXPECT_EQ(ExportText(c.section, c.key, "gone"), "gone") << c.what;
+  }
+}
+
+TEST_F(PlrSettings, QuotedValuesWrittenElsewhereReadAsTheyAlwaysDid) {
+  // A file written by hand or by an earlier version: the profile API's quotes are its own.
+  WriteSettingsFile("PELLORA.INI", SettingsBefore());
+  EXPECT_EQ(ExportText("GENERAL", "Font1", ""), "Arial,9");
+  // Only values that would lose their quotes are written differently from before.
+  const std::string file = DataFile("PELLORA.INI");
+  ASSERT_TRUE(plr::WriteTextSetting(file, "GENERAL", "Font1", "\"Arial,9\""));
+  ASSERT_TRUE(plr::WriteTextSetting(file, "GENERAL", "def_prov", "DR\"1"));
+  const std::string after = ReadTextFile(file);
+  EXPECT_NE(after.find("Font1=\"\"Arial,9\"\"\r\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("def_prov=DR\"1\r\n"), std::string::npos) << after;
 }
 
 /* Sets or clears (value nullptr) DataDirectory under `root`, restoring what was there. */

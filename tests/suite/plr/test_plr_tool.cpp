@@ -5,11 +5,14 @@
 */
 #include <windows.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "account_fixture.h"
 #include "process.h"
+#include "setting_checks.h"
+#include "setting_shapes.h"
 
 namespace {
 
@@ -50,6 +53,23 @@ class PlrTool : public AccountTest {
   }
   std::string output_;
 };
+
+/* `text` as one command-line argument, in the quoting the C runtime reads back. */
+std::string Argument(const std::string& text) {
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
 
 TEST_F(PlrTool, UsersAreAddedListedAndChanged) {
   ASSERT_EQ(Tool("user add " + Quoted() + " hmarsh \"Helen Marsh\"", "first secret\r\n"), 0)
@@ -243,6 +263,36 @@ TEST_F(PlrTool, SettingsThatWouldNotReadBackAsWrittenAreRefused) {
     EXPECT_EQ(Tool(InDir(c.arguments)), c.code) << c.arguments << "\n" << output_;
   EXPECT_EQ(ReadTextFile(settings), before);
   EXPECT_EQ(GetFileAttributesA((DataDir() + "\\missing").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The table the library's settings tests run (one check serves both): every refused shape is
+// refused by the tool too, leaving the file as it was, and every kept one reads back exactly.
+TEST_F(PlrTool, TheToolRefusesAndKeepsTheShapesTheLibraryDoes) {
+  const std::string settings = DataFile("PELLORA.INI");
+  std::ofstream(settings, std::ios::binary) << SettingsBefore();
+  std::vector<SettingShape> refused = RefusedSettingNames();
+  for (const SettingShape& c : RefusedSettingValues()) refused.push_back(c);
+  for (const SettingShape& c : refused) {
+    if (!c.fitsCommandLine) continue;
+    const std::string names = Argument(c.section) + " " + Argument(c.key);
+    EXPECT_EQ(Tool("setting set " + Quoted() + " " + names + " " + Argument(c.value)), 1)
+        << c.what << "\n" << output_;
+    ASSERT_EQ(ReadTextFile(settings), SettingsBefore()) << c.what;
+    if (plr::SectionProblem(c.section.c_str()) || plr::KeyProblem(c.key.c_str())) {
+      EXPECT_EQ(Tool("setting get " + Quoted() + " " + names), 1) << c.what << "\n" << output_;
+    }
+  }
+  for (const SettingShape& c : KeptSettingShapes()) {
+    if (!c.fitsCommandLine) continue;
+    const std::string names = Argument(c.section) + " " + Argument(c.key);
+    ASSERT_EQ(Tool("setting set " + Quoted() + " " + names + " " + Argument(c.value)), 0)
+        << c.what << "\n" << output_;
+    char text[300] = "";
+    PlrGetTextSetting(c.section.c_str(), c.key.c_str(), "fallback", text, sizeof text);
+    EXPECT_EQ(text, c.value) << c.what;
+    ASSERT_EQ(Tool("setting get " + Quoted() + " " + names), 0) << c.what << "\n" << output_;
+    EXPECT_EQ(output_, c.value + "\r\n") << c.what;
+  }
 }
 
 TEST_F(PlrTool, SeedDemoAddsTheDemoUserOnlyWithAGivenPassword) {
