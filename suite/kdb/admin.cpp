@@ -191,7 +191,8 @@ short WINAPI KDBA_CreateDatabase(const char* dir) {
 
 short WINAPI KDBA_CreateServerDatabase(const char* dir, const char* connection) {
   try {
-    if (!dir || !*dir || !connection || !*connection || HasPassword(connection))
+    if (!dir || !*dir || !connection || !*connection || HasPassword(connection) ||
+        !IsOneLine(connection))
       return KDB_ERR_ARGUMENT;
     DWORD a = GetFileAttributesA(dir);
     if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return KDB_ERR_IO;

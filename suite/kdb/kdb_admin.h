@@ -52,7 +52,8 @@ short WINAPI KDBA_CreateDatabase(const char* dir);
 ** setting of the existing directory `dir` ([DATABASE] Connection in its PELLORA.INI), so every
 ** later use of the folder goes to the server. 0 = created; 80 = the folder has a database
 ** already, or the server database has tables; 4 = no directory or connection given, or the
-** connection holds a password (it belongs in the user's password file, never in the setting);
+** connection holds a password (it belongs in the user's password file, never in the setting), a
+** control character or more than 2,048 characters;
 ** 8 = the server could not be reached or the setting not written. */
 short WINAPI KDBA_CreateServerDatabase(const char* dir, const char* connection);
 

@@ -29,6 +29,13 @@ int MapState(const char* state) {
 
 }  // namespace
 
+bool IsOneLine(const std::string& connection) {
+  if (connection.size() > kMaxConnectionChars) return false;
+  for (unsigned char ch : connection)
+    if (ch < 0x20 || ch == 0x7F) return false;
+  return true;
+}
+
 bool HasPassword(const std::string& connection) {
   std::string low;
   for (char ch : connection) low += char(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);

@@ -22,6 +22,10 @@ constexpr int kServerLockWaitMs = 3000; /* longest wait for another writer */
 
 /* Whether a connection string carries a password (it never belongs in a settings file). */
 bool HasPassword(const std::string& connection);
+/* Whether `connection` can stand as one settings value: at most kMaxConnectionChars, no control
+** character (a line break would add lines to PELLORA.INI). */
+constexpr size_t kMaxConnectionChars = 2048;
+bool IsOneLine(const std::string& connection);
 
 class OdbcConnection {
  public:

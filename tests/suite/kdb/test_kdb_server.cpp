@@ -20,10 +20,12 @@ class KdbServer : public DataDirTest {
   ServerDatabase db_;
 };
 
-TEST_F(KdbServer, AConnectionWithAPasswordIsRefusedAndNothingIsWritten) {
-  for (const char* pwd : {";Pwd=secret", ";PWD=secret", "; password = secret"}) {
-    SCOPED_TRACE(pwd);
-    EXPECT_EQ(KDBA_CreateServerDatabase(DataDir().c_str(), (db_.connection() + pwd).c_str()),
+TEST_F(KdbServer, AConnectionWithAPasswordOrAControlCharacterIsRefusedAndNothingIsWritten) {
+  for (const char* bad : {";Pwd=secret", ";PWD=secret", "; password = secret",
+                          /* a line break would add lines to PELLORA.INI */
+                          "\r\n[GENERAL]\r\ndef_prov=X", ";\tSSLmode=disable"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(KDBA_CreateServerDatabase(DataDir().c_str(), (db_.connection() + bad).c_str()),
               KDB_ERR_ARGUMENT);
     EXPECT_EQ(GetFileAttributesA(DataFile("PELLORA.INI").c_str()), INVALID_FILE_ATTRIBUTES);
   }
