@@ -116,7 +116,9 @@ TEST_P(PickProvider, ReturnsTheIdWithoutBlanks) {
   PutText(r, resource_record::kLastName, "Short");
   PutText(r, resource_record::kFirstName, "Ida");
   PutText(r, resource_record::kTaxId, "4700112299");
-  if (std::string(c.id) != "DDS1") ASSERT_TRUE(store->Add(resource_record::kFile, Bytes(r, r + sizeof r)));
+  if (std::string(c.id) != "DDS1") {
+    ASSERT_TRUE(store->Add(resource_record::kFile, Bytes(r, r + sizeof r)));
+  }
 
   bool listed = false;
   driver.Expect([&](HWND dlg) {
