@@ -166,7 +166,9 @@ TEST_F(PlrBackoff, ManyWrongPasswordsLockUntilAnAdministratorEnables) {
 TEST_F(PlrBackoff, LockEndsAfterFifteenMinutes) {
   const long frank = AddUser("frank", "frank's password");
   ASSERT_TRUE(StoreFailures(DataDir(), "frank", 12, plr::ClockSeconds() - 899));
-  EXPECT_EQ(Tries("frank", {"frank's password"}).size(), 1u) << "one second is left";
+  const auto said = Tries("frank", {"frank's password"});  // one second is left
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].find("This user is locked for 1 minute after"), 0u) << said[0];
   ASSERT_TRUE(AgeLastFailure(DataDir(), "frank", 1));
   ExpectLogin("frank", "frank's password");
   EXPECT_EQ(PlrLogin(nullptr, nullptr), frank);
