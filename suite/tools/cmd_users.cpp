@@ -246,10 +246,10 @@ int RunUserList(int argc, char** argv) {
     std::string list;
     for (int r : rights) list += (list.empty() ? "" : ", ") + plr::RightLabel(r);
     // A user who must wait after wrong passwords is shown so: "user enable" ends it.
-    const char* state = !u.active                                             ? "disabled"
+    const char* state = !u.active                                    ? "disabled"
                         : u.waitLeft && plr::LockedAfter(u.failures) ? "locked"
-                        : u.waitLeft                                          ? "waiting"
-                                                                              : "active";
+                        : u.waitLeft                                 ? "waiting"
+                                                                     : "active";
     std::printf("%5ld  %-20s  %-40s  %-8s  rights: %s\n", u.number, u.login.c_str(),
                 u.display.c_str(), state, list.empty() ? "none" : list.c_str());
   }

@@ -77,7 +77,8 @@ class SearchDialogTest : public SearchTest {
               0);
     if (!rights.empty()) {
       // tess, the practice's first user, may give rights: with her login.
-      ASSERT_EQ(RunProcessWithInput("pelloradb.exe", "grant " + dir + " tess " + rights + " --as tess",
+      ASSERT_EQ(RunProcessWithInput("pelloradb.exe",
+                                    "grant " + dir + " tess " + rights + " --as tess",
                                     "a long pass phrase\n", 60000),
                 0);
     }

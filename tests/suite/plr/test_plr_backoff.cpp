@@ -10,6 +10,7 @@
 */
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "account_fixture.h"
@@ -85,6 +86,16 @@ class PlrBackoff : public AccountTest {
     return code;
   }
   std::string Dir() const { return "\"" + DataDir() + "\""; }
+  /* True when `text` begins with the words of a wait of 1 to 16 seconds (the seconds left
+  ** depend on when it was said). */
+  static bool SaysWait(const std::string& text) {
+    const std::string words = "Too many wrong passwords: wait ";
+    if (text.compare(0, words.size(), words) != 0) return false;
+    const long seconds = std::strtol(text.c_str() + words.size(), nullptr, 10);
+    const char* rest =
+        seconds == 1 ? " second before the next try." : " seconds before the next try.";
+    return seconds >= 1 && seconds <= 16 && text.find(rest) != std::string::npos;
+  }
   std::string tool_;
 };
 
@@ -96,22 +107,23 @@ TEST_F(PlrBackoff, WaitOutlastsTheProcessAndEndsWithALogin) {
   EXPECT_EQ(Stored("carol").Failures(), 3);
   EXPECT_LE(after - Stored("carol").LastFailure(), 5u);
 
+  // Three more, as earlier dialogs would have left them, so that the wait (16 s) outlasts the
+  // start of another process however busy the machine.
+  ASSERT_TRUE(StoreFailures(DataDir(), "carol", 6, plr::ClockSeconds()));
+
   // Another process - the database tool logging carol in - finds the wait and refuses even the
   // right password without checking it; the refused try does not count.
   EXPECT_EQ(Tool("user enable " + Dir() + " carol --as carol", "right one\n"), 5) << tool_;
-  EXPECT_NE(tool_.find("carol: Too many wrong passwords: wait 2 seconds before the next try"),
-            std::string::npos)
-      << tool_;
-  EXPECT_EQ(Stored("carol").Failures(), 3);
+  EXPECT_TRUE(SaysWait(tool_.substr(tool_.find("carol: ") + 7))) << tool_;
+  EXPECT_EQ(Stored("carol").Failures(), 6);
   // So does a new dialog of this process.
-  const auto said = Tries("carol", {"right one", "right one", "right one", "wrong 4"});
+  const auto said = Tries("carol", {"right one", "right one", "right one", "wrong 7"});
   ASSERT_EQ(said.size(), 4u) << "tries during the wait use none of the dialog's three";
-  for (const std::string& s : said)
-    EXPECT_EQ(s, "Too many wrong passwords: wait 2 seconds before the next try.");
-  EXPECT_EQ(Stored("carol").Failures(), 3);
+  for (const std::string& s : said) EXPECT_TRUE(SaysWait(s)) << s;
+  EXPECT_EQ(Stored("carol").Failures(), 6);
 
-  // Two seconds later the right password logs carol in and clears the count.
-  ASSERT_TRUE(AgeLastFailure(DataDir(), "carol", 2));
+  // Sixteen seconds later the right password logs carol in and clears the count.
+  ASSERT_TRUE(AgeLastFailure(DataDir(), "carol", 16));
   ExpectLogin("carol", "right one");
   EXPECT_EQ(PlrLogin(nullptr, nullptr), carol);
   EXPECT_EQ(Stored("carol").Failures(), 0);
@@ -125,7 +137,7 @@ TEST_F(PlrBackoff, EachWrongPasswordAfterTheThirdWaitsLonger) {
   ASSERT_EQ(said.size(), 2u);
   EXPECT_EQ(said[0], "The user name or password is wrong. Wait 2 seconds before the next try. "
                      "2 tries left.");
-  EXPECT_EQ(said[1], "Too many wrong passwords: wait 2 seconds before the next try.");
+  EXPECT_TRUE(SaysWait(said[1])) << said[1];
   for (long wait : {4, 8, 16}) {
     ASSERT_TRUE(AgeLastFailure(DataDir(), "erin", 3600));
     const auto next = Tries("erin", {"wrong again"});
@@ -165,11 +177,11 @@ TEST_F(PlrBackoff, ManyWrongPasswordsLockUntilAnAdministratorEnables) {
 
 TEST_F(PlrBackoff, LockEndsAfterFifteenMinutes) {
   const long frank = AddUser("frank", "frank's password");
-  ASSERT_TRUE(StoreFailures(DataDir(), "frank", 12, plr::ClockSeconds() - 899));
-  const auto said = Tries("frank", {"frank's password"});  // one second is left
+  ASSERT_TRUE(StoreFailures(DataDir(), "frank", 12, plr::ClockSeconds() - 840));
+  const auto said = Tries("frank", {"frank's password"});  // a minute is left
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].find("This user is locked for 1 minute after"), 0u) << said[0];
-  ASSERT_TRUE(AgeLastFailure(DataDir(), "frank", 1));
+  ASSERT_TRUE(AgeLastFailure(DataDir(), "frank", 60));
   ExpectLogin("frank", "frank's password");
   EXPECT_EQ(PlrLogin(nullptr, nullptr), frank);
 }
@@ -190,7 +202,8 @@ TEST_F(PlrBackoff, DisabledUserIsToldTheSameForAnyPassword) {
     if (first.empty()) first = said[0];
     EXPECT_EQ(said[0], first) << password;
   }
-  EXPECT_EQ(first, "This user may no longer log in. Ask the practice's administrator. 2 tries left.");
+  EXPECT_EQ(first,
+            "This user may no longer log in. Ask the practice's administrator. 2 tries left.");
   EXPECT_EQ(Stored("gina").Failures(), 0);
 }
 
