@@ -13,6 +13,7 @@
 #include "right_record.h"
 #include "user_record.h"
 #include "kdb.h"
+#include "login_backoff.h"
 #include "password_hash.h"
 #include "settings.h"
 
@@ -40,6 +41,8 @@ class Db {
   Db& operator=(const Db&) = delete;
 
   bool Ready() const { return session_ != 0; }
+  /* Every record read from now on is locked for this session (released when it ends). */
+  bool LockReads() { return KDB_LKISAM(session_, KDB_LOCK_PLAIN) != 0; }
   KDB_HANDLE Open(short file) {
     KDB_HANDLE h = KDB_OpenFile(session_, file);
     if (h) files_.push_back(h);
@@ -91,21 +94,37 @@ std::string TextField(const uint8_t* p, size_t width) {
   return std::string((const char*)p, strnlen((const char*)p, width));
 }
 
-UserInfo InfoOf(const uint8_t* r) {
-  namespace u = user_record;
-  return {GetI32(r + u::kNumber), TextField(r + u::kLogin, u::kLoginWidth),
-          TextField(r + u::kDisplay, u::kDisplayWidth), r[u::kActive] == 1,
-          GetI32(r + u::kIterations)};
+int FailuresOf(const uint8_t* r) { return GetI16(r + user_record::kFailures); }
+uint32_t LastFailureOf(const uint8_t* r) { return (uint32_t)GetI32(r + user_record::kLastFailure); }
+
+void SetFailures(uint8_t* r, int failures, uint32_t last) {
+  PutI16(r + user_record::kFailures, (int16_t)failures);
+  PutI32(r + user_record::kLastFailure, (int32_t)last);
 }
 
-/* A fresh salt and the hash of `password` written into the user record image. */
-bool StorePassword(uint8_t* r, const std::string& password) {
+UserInfo InfoOf(const uint8_t* r) {
+  namespace u = user_record;
+  const int failures = FailuresOf(r);
+  return {GetI32(r + u::kNumber),
+          TextField(r + u::kLogin, u::kLoginWidth),
+          TextField(r + u::kDisplay, u::kDisplayWidth),
+          r[u::kActive] == 1,
+          GetI32(r + u::kIterations),
+          failures,
+          WaitLeft(failures, LastFailureOf(r), ClockSeconds())};
+}
+
+/* A fresh salt and the hash of `password` at `iterations` written into the user record image;
+** the wrong-password count is cleared. */
+bool StorePassword(uint8_t* r, const std::string& password,
+                   long iterations = kPasswordIterations) {
   namespace u = user_record;
   uint8_t salt[kSaltBytes], hash[kHashBytes];
-  if (!NewSalt(salt) || !HashPassword(password, salt, kPasswordIterations, hash)) return false;
-  PutI32(r + u::kIterations, kPasswordIterations);
+  if (!NewSalt(salt) || !HashPassword(password, salt, iterations, hash)) return false;
+  PutI32(r + u::kIterations, iterations);
   memcpy(r + u::kSalt, salt, kSaltBytes);
   memcpy(r + u::kHash, hash, kHashBytes);
+  SetFailures(r, 0, 0);
   return true;
 }
 
@@ -209,8 +228,15 @@ const char* PasswordProblem(const std::string& password) {
 
 AccountStatus AddUser(const char* dir, const std::string& login, const std::string& display,
                       const std::string& password, long* number) {
+  return AddUserHashedWith(dir, login, display, password, kPasswordIterations, number);
+}
+
+AccountStatus AddUserHashedWith(const char* dir, const std::string& login,
+                                const std::string& display, const std::string& password,
+                                long iterations, long* number) {
   namespace u = user_record;
-  if (!ValidLogin(login) || DisplayNameProblem(display) || !ValidPassword(password))
+  if (!ValidLogin(login) || DisplayNameProblem(display) || !ValidPassword(password) ||
+      iterations < 1 || iterations > kPasswordIterations)
     return AccountStatus::kInvalid;
   Db db(dir);
   KDB_HANDLE users;
@@ -222,7 +248,7 @@ AccountStatus AddUser(const char* dir, const std::string& login, const std::stri
   PutText(r + u::kLogin, u::kLoginWidth, login.c_str());
   PutText(r + u::kDisplay, u::kDisplayWidth, display.c_str());
   r[u::kActive] = 1;
-  if (!StorePassword(r, password)) return AccountStatus::kHashFailed;
+  if (!StorePassword(r, password, iterations)) return AccountStatus::kHashFailed;
   if (!KDB_AddRec(users, r)) return db.Failure();
   if (number) *number = GetI32(r + u::kNumber);
   return AccountStatus::kOk;
@@ -238,6 +264,7 @@ AccountStatus SetPassword(const char* dir, const std::string& login, const std::
 AccountStatus SetActive(const char* dir, const std::string& login, bool active) {
   return RewriteUser(dir, login, [&](uint8_t* r) {
     r[user_record::kActive] = active ? 1 : 0;
+    if (active) SetFailures(r, 0, 0);
     return AccountStatus::kOk;
   });
 }
@@ -274,22 +301,57 @@ AccountStatus ListUsers(const char* dir, std::vector<UserInfo>* list) {
 }
 
 AccountStatus CheckLogin(const char* dir, const std::string& login, const std::string& password,
-                         long* number) {
+                         long* number, long* wait) {
   namespace u = user_record;
+  long ignored;
+  if (!wait) wait = &ignored;
+  *wait = 0;
   Db db(dir);
   KDB_HANDLE users;
   uint8_t r[u::kSize] = {};
+  // The user's record stays locked while its try is checked, so that tries of one user from
+  // several processes are checked one after the other and each sees the count the last left.
+  if (db.Ready() && !db.LockReads()) return db.Failure();
   AccountStatus s = OpenUser(db, login, &users, r);
   if (s == AccountStatus::kInvalid) s = AccountStatus::kNotFound;
+  if (s == AccountStatus::kDatabaseError && AccountError() == KDB_ERR_LOCKED) {
+    *wait = 1;
+    return AccountStatus::kWaiting;
+  }
   if (s != AccountStatus::kOk && s != AccountStatus::kNotFound) return s;
-  // An unknown user costs a hash too, so that timing does not tell which names exist.
+  const uint32_t now = ClockSeconds();
+  int failures = 0;
+  if (s == AccountStatus::kOk) {
+    if (r[u::kActive] != 1) return AccountStatus::kDisabled;
+    failures = FailuresOf(r);
+    const uint32_t last = LastFailureOf(r);
+    if ((*wait = WaitLeft(failures, last, now)) != 0) {
+      // A failure stamped ahead of the clock (the clock was put back) starts its wait now.
+      if (last > now) {
+        SetFailures(r, failures, now);
+        if (!KDB_WriteRec(users, r)) return db.Failure();
+      }
+      return LockedAfter(failures) ? AccountStatus::kLocked : AccountStatus::kWaiting;
+    }
+  }
   const long iterations =
       s == AccountStatus::kOk ? GetI32(r + u::kIterations) : kPasswordIterations;
   uint8_t hash[kHashBytes];
   if (!HashPassword(password, r + u::kSalt, iterations, hash)) return AccountStatus::kHashFailed;
   if (s != AccountStatus::kOk) return s;
-  if (!SameBytes(hash, r + u::kHash, kHashBytes)) return AccountStatus::kWrongPassword;
-  if (r[u::kActive] != 1) return AccountStatus::kDisabled;
+  if (!SameBytes(hash, r + u::kHash, kHashBytes)) {
+    failures = failures < 32767 ? failures + 1 : failures;
+    SetFailures(r, failures, now);
+    if (!KDB_WriteRec(users, r)) return db.Failure();
+    *wait = BackoffSeconds(failures);
+    return AccountStatus::kWrongPassword;
+  }
+  bool changed = failures != 0 || LastFailureOf(r) != 0;
+  SetFailures(r, 0, 0);
+  // A hash of an older, lower count is made again at the current one. Should that fail, the
+  // login still stands on the hash that was checked.
+  if (iterations < kPasswordIterations && StorePassword(r, password)) changed = true;
+  if (changed && !KDB_WriteRec(users, r)) return db.Failure();
   if (number) *number = GetI32(r + u::kNumber);
   return AccountStatus::kOk;
 }

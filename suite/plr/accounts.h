@@ -29,6 +29,8 @@ enum class AccountStatus {
   kHashFailed,     /* the system's key derivation or random generator failed */
   kWrongPassword,
   kDisabled,       /* the user exists but may not log in */
+  kWaiting,        /* a try refused before its password was looked at: the user must wait */
+  kLocked,         /* the same after so many wrong passwords that the user is locked */
 };
 
 /* The library's error number of the last kDatabaseError of this thread. */
@@ -48,19 +50,39 @@ struct UserInfo {
   std::string login, display;
   bool active;
   long iterations;
+  int failures;     /* wrong passwords in a row since the last login (login_backoff.h) */
+  long waitLeft;    /* seconds before the next try may be made, 0 = now */
 };
 
 AccountStatus AddUser(const char* dir, const std::string& login, const std::string& display,
                       const std::string& password, long* number = nullptr);
+/* For test fixtures only (the product never calls it): AddUser with the hash made at
+** `iterations` (1 to kPasswordIterations) rather than the count new passwords get, so that a
+** test's users are made quickly. Its first successful login rehashes at the current count. */
+AccountStatus AddUserHashedWith(const char* dir, const std::string& login,
+                                const std::string& display, const std::string& password,
+                                long iterations, long* number = nullptr);
+/* A new password (at the current iteration count); the wrong-password count is cleared. */
 AccountStatus SetPassword(const char* dir, const std::string& login, const std::string& password);
+/* Enabling a user also clears its wrong-password count, so it ends a wait or a lock. */
 AccountStatus SetActive(const char* dir, const std::string& login, bool active);
 AccountStatus FindUser(const char* dir, const std::string& login, UserInfo* user);
 AccountStatus FindUserByNumber(const char* dir, long number, UserInfo* user);
 AccountStatus ListUsers(const char* dir, std::vector<UserInfo>* users);
-/* Checks a login: kOk with the user's number, kNotFound, kWrongPassword or kDisabled (a
-** disabled user's password is checked first, so that the answer reveals nothing to a guesser). */
+/* Checks a login: kOk with the user's number, kNotFound, kWrongPassword, kDisabled, kWaiting or
+** kLocked.
+**   - A disabled user gets kDisabled whatever the password: it is never looked at, so the
+**     answer tells nothing about it.
+**   - While the user must wait after wrong passwords (login_backoff.h), the try is refused with
+**     kWaiting or kLocked before the password is looked at, and does not count; so does a try
+**     while another process checks a try of the same user. *wait receives the seconds left.
+**   - A wrong password is counted and timed in the user's record; *wait receives the seconds
+**     the next try must wait (0 = none).
+**   - A right password clears the count; a hash of fewer than kPasswordIterations iterations
+**     is made again at that count and stored.
+** An unknown user costs a hash too, so that timing does not tell which names exist. */
 AccountStatus CheckLogin(const char* dir, const std::string& login, const std::string& password,
-                         long* number);
+                         long* number, long* wait = nullptr);
 
 /* Rights: right numbers 1-32767. */
 AccountStatus GrantRight(const char* dir, long user, int right);

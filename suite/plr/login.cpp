@@ -4,6 +4,7 @@
 #include "login.h"
 
 #include "accounts.h"
+#include "login_backoff.h"
 #include "right_names.h"
 
 namespace plr {
@@ -15,6 +16,20 @@ long g_acting = 0;
 std::string TriesLeft(int failures) {
   const int left = kLoginTries - failures;
   return left == 1 ? " One try left." : " " + std::to_string(left) + " tries left.";
+}
+
+/* Why a checked try was refused, in words. */
+std::string RefusalMessage(AccountStatus s) {
+  switch (s) {
+    case AccountStatus::kDisabled:
+      return "This user may no longer log in. Ask the practice's administrator.";
+    case AccountStatus::kNoDatabase: return "The practice database cannot be reached.";
+    case AccountStatus::kDatabaseError:
+      return "The user file could not be read (database error " + std::to_string(AccountError()) +
+             ").";
+    case AccountStatus::kHashFailed: return "The password could not be checked (system error).";
+    default: return "The user name or password is wrong.";
+  }
 }
 
 }  // namespace
@@ -36,8 +51,13 @@ LoginForm OverrideLogin(int right) {
 }
 
 LoginStep SubmitLogin(LoginForm* form, const std::string& login, const std::string& password) {
-  long user = 0;
-  AccountStatus s = CheckLogin(nullptr, login, password, &user);
+  long user = 0, wait = 0;
+  AccountStatus s = CheckLogin(nullptr, login, password, &user, &wait);
+  if (s == AccountStatus::kWaiting || s == AccountStatus::kLocked) {
+    // Refused before the password was looked at: it uses none of the dialog's tries.
+    form->message = WaitMessage(wait, s == AccountStatus::kLocked);
+    return LoginStep::kTryAgain;
+  }
   if (s == AccountStatus::kOk && form->right) {
     s = HoldsRight(nullptr, user, form->right);
     if (s == AccountStatus::kNotFound) {
@@ -50,23 +70,16 @@ LoginStep SubmitLogin(LoginForm* form, const std::string& login, const std::stri
     form->message.clear();
     return LoginStep::kAccepted;
   }
-  switch (s) {
-    case AccountStatus::kInvalid: break;  // message set above
-    case AccountStatus::kDisabled: form->message = "This user may no longer log in."; break;
-    case AccountStatus::kNoDatabase:
-      form->message = "The practice database cannot be reached.";
-      break;
-    case AccountStatus::kDatabaseError:
-      form->message = "The user file could not be read (database error " +
-                      std::to_string(AccountError()) + ").";
-      break;
-    case AccountStatus::kHashFailed:
-      form->message = "The password could not be checked (system error).";
-      break;
-    default: form->message = "The user name or password is wrong."; break;
-  }
+  if (s != AccountStatus::kInvalid) form->message = RefusalMessage(s);  // kInvalid: set above
   ++form->failures;
   if (form->failures >= kLoginTries) return LoginStep::kGiveUp;
+  // A wrong password that starts a wait or a lock says so at once; a lock leaves no use for
+  // the dialog's other tries.
+  if (wait >= kLockSeconds) {
+    form->message += " " + WaitMessage(wait, true);
+    return LoginStep::kTryAgain;
+  }
+  if (wait) form->message += " Wait " + CountOf(wait, "second") + " before the next try.";
   form->message += TriesLeft(form->failures);
   return LoginStep::kTryAgain;
 }

@@ -3,8 +3,9 @@
 ** override), and the check behind each press of OK in the login dialog.
 **
 ** A login dialog allows three tries; each failed try says why in the dialog (a wrong user name
-** and a wrong password get the same words) and clears the password. A supervisor override is a
-** login whose user must also hold the right asked for.
+** and a wrong password get the same words) and clears the password. A try refused because the
+** user must wait after wrong passwords (login_backoff.h) uses none of them. A supervisor
+** override is a login whose user must also hold the right asked for.
 */
 #pragma once
 #include <string>

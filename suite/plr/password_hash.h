@@ -12,7 +12,7 @@
 
 namespace plr {
 
-constexpr long kPasswordIterations = 100000;
+constexpr long kPasswordIterations = 600000;
 /* Counts above this are refused: a damaged record must not stall a login for minutes. */
 constexpr long kMaxPasswordIterations = 10000000;
 constexpr size_t kSaltBytes = 16;

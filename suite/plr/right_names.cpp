@@ -11,6 +11,7 @@ const char* RightName(int right) {
     case PLR_RIGHT_NOTE_EDITOR: return "clinical notes";
     case PLR_RIGHT_NEW_FAMILY: return "new family";
     case PLR_RIGHT_MORE_INFO: return "patient information";
+    case kRightUserAdministration: return "user administration";
     default: return nullptr;
   }
 }

@@ -8,6 +8,11 @@
 
 namespace plr {
 
+/* Managing users and their rights with pelloradb: adding users, new passwords, disabling and
+** enabling, granting and revoking. A number of the suite's own, clear of the host's rights; the
+** users file is data file 900. */
+constexpr int kRightUserAdministration = 900;
+
 /* The name of right `right` ("the clinical record"); null for a number the suite does not use. */
 const char* RightName(int right);
 /* The name with its number, "the clinical record (right 58)"; "right 700" without a name. */

@@ -23,7 +23,9 @@
 #include "password_input.h"
 #include "seeder.h"
 #include "shared/day_numbers.h"
+#include "right_names.h"
 #include "tool_accounts.h"
+#include "tool_authority.h"
 #include "tool_command.h"
 
 #include <cstdio>
@@ -268,20 +270,29 @@ const char kDemoLogin[] = "demo";
 ** information. */
 const std::vector<int> kDemoRights = {58, 49, 48, 143};
 
-/* Adds the demo user when standard input gives a password. Returns the exit code; *added
-** tells whether the user was added. */
-int AddDemoUser(const char* dir, bool* added) {
-  *added = false;
+/* Adds the demo user when standard input gives a password. Returns the exit code; *granted
+** receives the rights of the user added (empty when none was). */
+int AddDemoUser(const char* dir, std::vector<int>* granted) {
+  granted->clear();
   std::string password;
   const PasswordInput got =
       ReadNewPassword(kSeedDemo.name, "Password of the demo user (Enter for none): ", &password);
   if (got == PasswordInput::kRefused) return kToolExitFailure;
   if (got == PasswordInput::kNone) return kToolExitOk;
+  // The demo user is added as "user add" would add it: into a practice without users it comes
+  // first and receives user administration too.
+  Authority authority;
+  if (const int rc = Authorise(kSeedDemo.name, dir, "", &authority)) {
+    WipeSecret(&password);
+    return rc;
+  }
+  std::vector<int> rights = kDemoRights;
+  if (authority.noUsers) rights.push_back(plr::kRightUserAdministration);
   long number = 0;
   const int rc =
-      AddToolUser(kSeedDemo.name, dir, kDemoLogin, "Demo User", password, kDemoRights, &number);
+      AddToolUser(kSeedDemo.name, dir, kDemoLogin, "Demo User", password, rights, &number);
   WipeSecret(&password);
-  *added = rc == kToolExitOk;
+  if (rc == kToolExitOk) *granted = rights;
   return rc;
 }
 
@@ -299,8 +310,8 @@ int RunSeedDemo(int argc, char** argv) {
   }
   // The user first, so that a password or user the account code refuses stops the command
   // before anything is seeded.
-  bool demoUser = false;
-  if (const int rc = AddDemoUser(argv[1], &demoUser)) return rc;
+  std::vector<int> demoRights;
+  if (const int rc = AddDemoUser(argv[1], &demoRights)) return rc;
   const int32_t today = suite_calendar::TodayDayNumber();
   if (!SeedPractice(seed, today)) return kToolExitFailure;
   if (!SeedServicesDemo(db, seed, today)) return kToolExitFailure;
@@ -309,12 +320,14 @@ int RunSeedDemo(int argc, char** argv) {
   if (!SeedSignatureDemo(seed, today)) return kToolExitFailure;
   std::printf("seeded the demo practice: %ld records; patient 1001 is complete as of day %ld\n",
               seed.Added(), static_cast<long>(today));
-  if (demoUser)
-    std::printf("added the user %s (Demo User) with the rights 58 49 48 143\n", kDemoLogin);
-  else
+  if (!demoRights.empty()) {
+    std::string list;
+    for (int r : demoRights) list += " " + std::to_string(r);
+    std::printf("added the user %s (Demo User) with the rights%s\n", kDemoLogin, list.c_str());
+  } else
     std::printf("no password on standard input, so no user was added; add one with "
                 "\"pelloradb user add %s LOGIN \\\"Name\\\"\" (the password on standard input) "
-                "and \"pelloradb grant %s LOGIN 58 49 48 143\"\n",
+                "and \"pelloradb grant %s LOGIN 58 49 48 143 --as LOGIN\"\n",
                 argv[1], argv[1]);
   return kToolExitOk;
 }

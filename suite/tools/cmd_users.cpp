@@ -3,13 +3,19 @@
 **   user add DIR LOGIN ["Display Name"]  a new user; the password comes from standard input
 **   user passwd DIR LOGIN                a new password for a user, from standard input
 **   user disable DIR LOGIN               the user may no longer log in (the record stays)
-**   user enable DIR LOGIN                a disabled user may log in again
+**   user enable DIR LOGIN                a disabled user may log in again; ends a wait or a
+**                                        lock after wrong passwords
 **   user list DIR                        lists the users and their rights (never a hash)
 **   grant DIR LOGIN RIGHT...             gives rights by number
 **   revoke DIR LOGIN RIGHT...            takes rights away
 **
+** All but user list take "--as ADMIN", the login of a user who holds user administration,
+** which they need once such a user exists (tool_authority.h). user list shows no secret and
+** nothing that the data folder does not show its reader, so it needs no login.
+**
 ** A password is never taken from the command line. On a console it is typed twice without
-** echo; from a pipe or file the first line is the password.
+** echo (the administrator's once); from a pipe or file the first line is the administrator's
+** password when --as is given, the next the new password.
 */
 #include <algorithm>
 #include <cstdio>
@@ -21,9 +27,11 @@
 
 #include "accounts.h"
 #include "command_group.h"
+#include "login_backoff.h"
 #include "password_input.h"
 #include "right_names.h"
 #include "tool_accounts.h"
+#include "tool_authority.h"
 #include "tool_command.h"
 #include "tool_exit.h"
 #include "tool_session.h"
@@ -38,35 +46,58 @@ int RunUserList(int argc, char** argv);
 int RunGrant(int argc, char** argv);
 int RunRevoke(int argc, char** argv);
 
-const ToolCommand kUserAdd = {"user add", "DIR LOGIN [\"Display Name\"]",
+const ToolCommand kUserAdd = {"user add", "DIR LOGIN [\"Display Name\"] [--as ADMIN]",
                               "adds a user who may log in; the password is read from standard "
-                              "input (typed twice without echo on a console)",
+                              "input (typed twice without echo on a console); the first user "
+                              "of a practice also receives user administration (right 900)",
                               RunUserAdd};
-const ToolCommand kUserPasswd = {"user passwd", "DIR LOGIN",
+const ToolCommand kUserPasswd = {"user passwd", "DIR LOGIN [--as ADMIN]",
                                  "sets a new password for a user, read from standard input",
                                  RunUserPasswd};
-const ToolCommand kUserDisable = {"user disable", "DIR LOGIN",
+const ToolCommand kUserDisable = {"user disable", "DIR LOGIN [--as ADMIN]",
                                   "stops a user from logging in (the user's record stays)",
                                   RunUserDisable};
-const ToolCommand kUserEnable = {"user enable", "DIR LOGIN",
-                                 "lets a disabled user log in again", RunUserEnable};
+const ToolCommand kUserEnable = {"user enable", "DIR LOGIN [--as ADMIN]",
+                                 "lets a disabled user log in again and ends a wait or lock "
+                                 "after wrong passwords",
+                                 RunUserEnable};
 const ToolCommand kUserList = {"user list", "DIR",
-                               "lists the users and their rights (never a password hash)",
+                               "lists the users, their rights and any lock (never a password "
+                               "hash); needs no login",
                                RunUserList};
 const ToolCommand* const kUserCommands[] = {&kUserAdd, &kUserPasswd, &kUserDisable, &kUserEnable,
                                             &kUserList};
 const ToolCommandGroup kUserGroup = {"user", kUserCommands, (int)std::size(kUserCommands)};
 ToolGroupRegistrar<kUserGroup> userGroup;
 
-const ToolCommand kGrant = {"grant", "DIR LOGIN RIGHT...",
+const ToolCommand kGrant = {"grant", "DIR LOGIN RIGHT... [--as ADMIN]",
                             "gives a user rights by number (the output and user list name them)",
                             RunGrant};
-const ToolCommand kRevoke = {"revoke", "DIR LOGIN RIGHT...",
+const ToolCommand kRevoke = {"revoke", "DIR LOGIN RIGHT... [--as ADMIN]",
                              "takes rights away from a user, by number", RunRevoke};
 ToolCommandRegistrar grantCommand(kGrant), revokeCommand(kRevoke);
 
+/* The start of every account command but user list: --as taken out of the arguments, which
+** must then number `least` to `most` after the command name (else the usage report says
+** `expected`); `check` (given the arguments) says at once what is wrong with them, before any
+** password is asked for; then the practice database of argv[1] is opened and the command's
+** authority decided. */
+template <class Check>
+int StartAccountCommand(const ToolCommand& command, int* argc, char** argv, int least, int most,
+                        const char* expected, Check check, ToolSession* db,
+                        Authority* authority) {
+  std::string administrator;
+  if (int e = TakeAdministrator(command.name, argc, argv, &administrator)) return e;
+  if (*argc - 1 < least || *argc - 1 > most) return ToolUsage(command, expected);
+  if (int e = check(*argc, argv)) return e;
+  if (int e = db->Open(argv[1])) return e;
+  return Authorise(command.name, argv[1], administrator, authority);
+}
+
+int NothingToCheck(int, char**) { return kToolExitOk; }
+
 /* The new password from standard input; false after saying why there is none. */
-bool ReadPassword(const char* command, std::string* password) {
+bool NewPassword(const char* command, std::string* password) {
   const PasswordInput got = ReadNewPassword(command, "Password: ", password);
   if (got == PasswordInput::kNone)
     std::fprintf(stderr,
@@ -77,33 +108,47 @@ bool ReadPassword(const char* command, std::string* password) {
 }
 
 int RunUserAdd(int argc, char** argv) {
-  if (argc != 3 && argc != 4)
-    return ToolUsage(kUserAdd, "expected the data folder, a login name and perhaps a display name");
-  const char* display = argc == 4 ? argv[3] : "";
-  // Before the password is asked for: a name that cannot be used is said at once.
-  if (int e = CheckNewUserNames(kUserAdd.name, argv[2], display)) return e;
   ToolSession db(kUserAdd.name);
-  if (int e = db.Open(argv[1])) return e;
+  Authority authority;
+  const auto names = [](int n, char** a) {
+    return CheckNewUserNames(kUserAdd.name, a[2], n == 4 ? a[3] : "");
+  };
+  if (int e = StartAccountCommand(kUserAdd, &argc, argv, 2, 3,
+                                  "expected the data folder, a login name and perhaps a display "
+                                  "name",
+                                  names, &db, &authority))
+    return e;
+  const char* display = argc == 4 ? argv[3] : "";
   std::string password;
-  if (!ReadPassword(kUserAdd.name, &password)) return kToolExitFailure;
+  if (!NewPassword(kUserAdd.name, &password)) return kToolExitFailure;
+  // The first user of a practice is the one who may add the others.
+  std::vector<int> rights;
+  if (authority.noUsers) rights.push_back(plr::kRightUserAdministration);
   long number = 0;
-  const int rc = AddToolUser(kUserAdd.name, argv[1], argv[2], display, password, {}, &number);
+  const int rc = AddToolUser(kUserAdd.name, argv[1], argv[2], display, password, rights, &number);
   WipeSecret(&password);
   if (rc != kToolExitOk) return rc;
-  std::printf("added user %s (number %ld); give rights with \"pelloradb grant %s %s RIGHT...\"\n",
-              argv[2], number, argv[1], argv[2]);
+  std::printf("added user %s (number %ld)%s; give rights with \"pelloradb grant %s %s "
+              "RIGHT...%s\"\n",
+              argv[2], number,
+              authority.noUsers ? ", the practice's first, with user administration (right 900)"
+                                : "",
+              argv[1], argv[2], authority.noUsers ? (" --as " + std::string(argv[2])).c_str() : "");
   return kToolExitOk;
 }
 
 int RunUserPasswd(int argc, char** argv) {
-  if (argc != 3) return ToolUsage(kUserPasswd, "expected the data folder and a login name");
   ToolSession db(kUserPasswd.name);
-  if (int e = db.Open(argv[1])) return e;
+  Authority authority;
+  if (int e = StartAccountCommand(kUserPasswd, &argc, argv, 2, 2,
+                                  "expected the data folder and a login name", NothingToCheck,
+                                  &db, &authority))
+    return e;
   plr::UserInfo user;
   plr::AccountStatus s = plr::FindUser(argv[1], argv[2], &user);
   if (s != plr::AccountStatus::kOk) return ReportAccount(kUserPasswd.name, argv[2], s);
   std::string password;
-  if (!ReadPassword(kUserPasswd.name, &password)) return kToolExitFailure;
+  if (!NewPassword(kUserPasswd.name, &password)) return kToolExitFailure;
   if (int e = CheckNewPassword(kUserPasswd.name, password)) {
     WipeSecret(&password);
     return e;
@@ -119,10 +164,18 @@ int RunUserPasswd(int argc, char** argv) {
 
 /* user disable and user enable: DIR LOGIN */
 int SetUserActive(const ToolCommand& command, bool active, int argc, char** argv) {
-  if (argc != 3) return ToolUsage(command, "expected the data folder and a login name");
   ToolSession db(command.name);
-  if (int e = db.Open(argv[1])) return e;
-  const plr::AccountStatus s = plr::SetActive(argv[1], argv[2], active);
+  Authority authority;
+  if (int e = StartAccountCommand(command, &argc, argv, 2, 2,
+                                  "expected the data folder and a login name", NothingToCheck,
+                                  &db, &authority))
+    return e;
+  plr::UserInfo user;
+  plr::AccountStatus s = plr::FindUser(argv[1], argv[2], &user);
+  if (s != plr::AccountStatus::kOk) return ReportAccount(command.name, argv[2], s);
+  if (!active)
+    if (int e = KeepAnAdministrator(command.name, argv[1], argv[2], user.number)) return e;
+  s = plr::SetActive(argv[1], argv[2], active);
   if (s != plr::AccountStatus::kOk) return ReportAccount(command.name, argv[2], s);
   std::printf(active ? "%s may log in again\n" : "%s may no longer log in\n", argv[2]);
   return kToolExitOk;
@@ -140,19 +193,27 @@ int RightNumber(const char* text) {
 
 /* grant and revoke: DIR LOGIN RIGHT... */
 int ChangeRights(const ToolCommand& command, bool grant, int argc, char** argv) {
-  if (argc < 4)
-    return ToolUsage(command, "expected the data folder, a login name and at least one right");
-  std::vector<int> rights;
-  for (int i = 3; i < argc; ++i) {
-    const int r = RightNumber(argv[i]);
-    if (!r) return ToolUsage(command, "rights are numbers from 1 to 32767");
-    if (std::find(rights.begin(), rights.end(), r) == rights.end()) rights.push_back(r);
-  }
   ToolSession db(command.name);
-  if (int e = db.Open(argv[1])) return e;
+  Authority authority;
+  std::vector<int> rights;
+  const auto numbers = [&](int n, char** a) {
+    for (int i = 3; i < n; ++i) {
+      const int r = RightNumber(a[i]);
+      if (!r) return ToolUsage(command, "rights are numbers from 1 to 32767");
+      if (std::find(rights.begin(), rights.end(), r) == rights.end()) rights.push_back(r);
+    }
+    return (int)kToolExitOk;
+  };
+  if (int e = StartAccountCommand(command, &argc, argv, 3, 1 << 20,
+                                  "expected the data folder, a login name and at least one right",
+                                  numbers, &db, &authority))
+    return e;
   plr::UserInfo user;
   plr::AccountStatus s = plr::FindUser(argv[1], argv[2], &user);
   if (s != plr::AccountStatus::kOk) return ReportAccount(command.name, argv[2], s);
+  if (!grant && std::find(rights.begin(), rights.end(), plr::kRightUserAdministration) !=
+                    rights.end())
+    if (int e = KeepAnAdministrator(command.name, argv[1], argv[2], user.number)) return e;
   for (int r : rights) {
     s = grant ? plr::GrantRight(argv[1], user.number, r)
               : plr::RevokeRight(argv[1], user.number, r);
@@ -184,9 +245,13 @@ int RunUserList(int argc, char** argv) {
     if (s != plr::AccountStatus::kOk) return ReportAccount(kUserList.name, u.login, s);
     std::string list;
     for (int r : rights) list += (list.empty() ? "" : ", ") + plr::RightLabel(r);
+    // A user who must wait after wrong passwords is shown so: "user enable" ends it.
+    const char* state = !u.active                                    ? "disabled"
+                        : u.waitLeft && plr::LockedAfter(u.failures) ? "locked"
+                        : u.waitLeft                                 ? "waiting"
+                                                                     : "active";
     std::printf("%5ld  %-20s  %-40s  %-8s  rights: %s\n", u.number, u.login.c_str(),
-                u.display.c_str(), u.active ? "active" : "disabled",
-                list.empty() ? "none" : list.c_str());
+                u.display.c_str(), state, list.empty() ? "none" : list.c_str());
   }
   if (users.empty())
     std::printf("no users; add one with \"pelloradb user add %s LOGIN \\\"Name\\\"\"\n", argv[1]);

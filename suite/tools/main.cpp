@@ -8,6 +8,7 @@
 **   2  the practice database is missing or cannot be opened
 **   3  check found damage
 **   4  any other failure (the message says what failed and what to do)
+**   5  refused: an account command without the login of a user administrator
 */
 #include "tool_command.h"
 #include "tool_exit.h"
@@ -36,7 +37,10 @@ void PrintHelp(FILE* out) {
   }
   std::fprintf(out,
                "\nexit codes: 0 ok, 1 usage, 2 database missing or cannot be opened,\n"
-               "            3 check found damage, 4 other failure\n");
+               "            3 check found damage, 4 other failure, 5 refused: the account\n"
+               "            commands (user, grant, revoke) need the login of a user who holds\n"
+               "            user administration, given with --as LOGIN (its password on\n"
+               "            standard input, before any new password)\n");
 }
 
 }  // namespace

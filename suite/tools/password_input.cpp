@@ -17,6 +17,11 @@ void TrimLineEnd(std::string* text) {
   while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
 }
 
+bool OnConsole(HANDLE in) {
+  DWORD mode;
+  return GetConsoleMode(in, &mode) != FALSE;
+}
+
 /* One line from a console without echo, after `prompt` on stderr. */
 bool ReadConsoleSecret(HANDLE in, const char* prompt, std::string* out) {
   DWORD mode = 0;
@@ -49,20 +54,23 @@ void WipeSecret(std::string* secret) {
   secret->clear();
 }
 
-PasswordInput ReadNewPassword(const char* command, const char* prompt, std::string* password) {
+PasswordInput ReadPassword(const char* command, const char* prompt, std::string* password) {
   password->clear();
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode;
-  if (!GetConsoleMode(in, &mode)) {
+  if (!OnConsole(in)) {
     ReadPipedLine(password);
-    return password->empty() ? PasswordInput::kNone : PasswordInput::kGiven;
-  }
-  if (!ReadConsoleSecret(in, prompt, password)) {
+  } else if (!ReadConsoleSecret(in, prompt, password)) {
     std::fprintf(stderr, "pelloradb %s: the console could not be read; nothing was changed\n",
                  command);
     return PasswordInput::kRefused;
   }
-  if (password->empty()) return PasswordInput::kNone;
+  return password->empty() ? PasswordInput::kNone : PasswordInput::kGiven;
+}
+
+PasswordInput ReadNewPassword(const char* command, const char* prompt, std::string* password) {
+  const PasswordInput first = ReadPassword(command, prompt, password);
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (first != PasswordInput::kGiven || !OnConsole(in)) return first;
   std::string again;
   const bool same = ReadConsoleSecret(in, "Password again: ", &again) && again == *password;
   WipeSecret(&again);

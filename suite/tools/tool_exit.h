@@ -10,7 +10,8 @@ enum ToolExit {
   kToolExitUsage = 1,      /* unknown command or wrong arguments */
   kToolExitNoDatabase = 2, /* the database is missing or cannot be opened */
   kToolExitDamaged = 3,    /* check found damage */
-  kToolExitFailure = 4     /* any other failure */
+  kToolExitFailure = 4,    /* any other failure */
+  kToolExitRefused = 5     /* an account command without a user administrator's login */
 };
 
 /* Prints "pelloradb NAME: problem" and the command's usage line to stderr; returns

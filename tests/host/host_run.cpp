@@ -36,7 +36,9 @@ void HostStartTest::MakePractice(bool mayUseRecord) {
             0)
       << ReadTextFile(log);
   if (!mayUseRecord) return;
-  ASSERT_EQ(RunProcess("pelloradb.exe", "grant " + dir + " " + kUser + " 58", kWaitMs, log),
+  // The practice's first user holds user administration: it grants itself the right.
+  ASSERT_EQ(RunProcessWithInput("pelloradb.exe", "grant " + dir + " " + kUser + " 58 --as " + kUser,
+                                std::string(kPassword) + "\n", kWaitMs, log),
             0)
       << ReadTextFile(log);
 }

@@ -76,7 +76,11 @@ class SearchDialogTest : public SearchTest {
                                   "a long pass phrase\n", 60000),
               0);
     if (!rights.empty()) {
-      ASSERT_EQ(RunProcess("pelloradb.exe", "grant " + dir + " tess " + rights, 60000), 0);
+      // tess, the practice's first user, may give rights: with her login.
+      ASSERT_EQ(RunProcessWithInput("pelloradb.exe",
+                                    "grant " + dir + " tess " + rights + " --as tess",
+                                    "a long pass phrase\n", 60000),
+                0);
     }
     driver.Expect(Ending([](HWND dlg) {
       ModalDriver::SetText(dlg, LOGIN_USER, "tess");

@@ -15,6 +15,10 @@
 
 class AccountTest : public PlrTest {
  protected:
+  /* The iteration count of the fixture's users: a tiny fraction of a real hash's time, so the
+  ** many logins of the tests stay fast (the first login of each rehashes at the real count). */
+  static constexpr long kTestIterations = 1000;
+
   void SetUp() override {
     ASSERT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 0);
   }
@@ -22,10 +26,11 @@ class AccountTest : public PlrTest {
     EXPECT_EQ(driver_.Pending(), 0u) << "a dialog that was expected did not open";
     EXPECT_EQ(driver_.Unexpected(), 0) << "a dialog opened that nothing expected";
   }
-  /* Adds an active user; returns its number. */
+  /* Adds an active user, its hash made quickly (kTestIterations); returns its number. */
   long AddUser(const std::string& login, const std::string& password) {
     long number = 0;
-    EXPECT_EQ(plr::AddUser(DataDir().c_str(), login, login + " (display)", password, &number),
+    EXPECT_EQ(plr::AddUserHashedWith(DataDir().c_str(), login, login + " (display)", password,
+                                     kTestIterations, &number),
               plr::AccountStatus::kOk)
         << login;
     return number;

@@ -4,6 +4,11 @@
 **   plr_demo override             the supervisor override for the clinical record (right 58):
 **                                 a throw-away practice in %TEMP% with one user who lacks the
 **                                 right and a password made up for this run, logged in here
+**   plr_demo backoff N            the login dialog after a wrong password of a user who had N
+**                                 wrong passwords already (a throw-away practice as above): 5
+**                                 shows the wait, 9 the lock that the tenth starts
+**   plr_demo waiting N            the same, the N-th wrong password given a moment ago: the try
+**                                 is refused until the wait is over
 **   plr_demo message N KIND       message N of the suite's table with kind KIND
 **   plr_demo dberror F E L        the database error report for data file F, error E, last file L
 **   plr_demo locked FILE          the record-locked prompt for data file FILE
@@ -19,9 +24,11 @@
 #include "accounts.h"
 #include "data_dir.h"
 #include "kdb_admin.h"
+#include "login_backoff.h"
 #include "login_ids.h"
 #include "modal_driver.h"
 #include "plr.h"
+#include "stored_user.h"
 
 namespace {
 
@@ -41,17 +48,39 @@ std::string MadeUpPassword() {
   return password;
 }
 
-int ShowOverride() {
+/* A throw-away practice in %TEMP%\NAME, the suite's data directory from now on, with the user
+** "frontdesk" of `password`. False when it cannot be made. */
+bool MakePractice(const char* name, const std::string& password, std::string* dir) {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
-  const std::string dir = std::string(temp) + "plr_demo_override";
-  RemoveTree(dir);
-  CreateDirectoryA(dir.c_str(), nullptr);
-  SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
-  const std::string password = MadeUpPassword();
-  if (KDBA_CreateDatabase(dir.c_str()) != 0 ||
-      plr::AddUser(dir.c_str(), "frontdesk", "Jenna Ruiz", password) != plr::AccountStatus::kOk)
+  *dir = std::string(temp) + name;
+  RemoveTree(*dir);
+  CreateDirectoryA(dir->c_str(), nullptr);
+  SetEnvironmentVariableA("PELLORA_DATA", dir->c_str());
+  return KDBA_CreateDatabase(dir->c_str()) == 0 &&
+         plr::AddUser(dir->c_str(), "frontdesk", "Jenna Ruiz", password) == plr::AccountStatus::kOk;
+}
+
+/* The login dialog after a try of a user with `failures` wrong passwords, the last `ago`
+** seconds before. */
+int ShowBackoff(int failures, uint32_t ago) {
+  std::string dir;
+  if (!MakePractice("plr_demo_backoff", MadeUpPassword(), &dir) ||
+      !StoreFailures(dir, "frontdesk", failures, plr::ClockSeconds() - ago))
     return 3;
+  ModalDriver driver;  // one wrong try; the dialog then stays open with its message
+  driver.Expect([](HWND dlg) {
+    ModalDriver::SetText(dlg, IDC_LOGIN_USER, "frontdesk");
+    ModalDriver::SetText(dlg, IDC_LOGIN_PASSWORD, "not the password");
+    ModalDriver::Press(dlg, IDOK);
+  });
+  return PlrLogin(GetModuleHandleA(nullptr), Owner()) > 0 ? 0 : 1;
+}
+
+int ShowOverride() {
+  std::string dir;
+  const std::string password = MadeUpPassword();
+  if (!MakePractice("plr_demo_override", password, &dir)) return 3;
   HWND owner = Owner();
   {
     ModalDriver driver;  // answers the first login, and only that one
@@ -71,6 +100,8 @@ int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "login") == 0)
     return PlrLogin(GetModuleHandleA(nullptr), Owner()) > 0 ? 0 : 1;
   if (argc == 2 && strcmp(argv[1], "override") == 0) return ShowOverride();
+  if (argc == 3 && strcmp(argv[1], "backoff") == 0) return ShowBackoff(atoi(argv[2]), 3600);
+  if (argc == 3 && strcmp(argv[1], "waiting") == 0) return ShowBackoff(atoi(argv[2]), 1);
   if (argc == 4 && strcmp(argv[1], "message") == 0)
     return PlrMessage(nullptr, (short)atoi(argv[3]), (short)atoi(argv[2]), 42, 19, MB_OKCANCEL);
   if (argc == 5 && strcmp(argv[1], "dberror") == 0)

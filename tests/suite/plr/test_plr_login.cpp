@@ -9,6 +9,7 @@
 
 #include "account_fixture.h"
 #include "record_fields.h"
+#include "stored_user.h"
 #include "user_record.h"
 #include "password_hash.h"
 
@@ -56,6 +57,8 @@ TEST_F(PlrLoginDialog, ThreeFailuresOrCancelLeaveNobodyLoggedIn) {
   EXPECT_EQ(PlrLogin(nullptr, nullptr), -1);
   EXPECT_LT(PlrCheckRight(nullptr, 58, 0), 0);
 
+  // Three wrong passwords make the next try wait two seconds (test_plr_backoff): let them pass.
+  ASSERT_TRUE(AgeLastFailure(DataDir(), "carol", 2));
   ExpectLogin("carol", "right one");
   EXPECT_GT(PlrLogin(nullptr, nullptr), 0);
   ExpectCancel();
@@ -208,8 +211,11 @@ TEST_F(PlrLoginDialog, PasswordsAreStoredAsSaltedHashes) {
   EXPECT_FALSE(plr::HashPassword("pw", salt, 0, unused));
   EXPECT_FALSE(plr::HashPassword("pw", salt, plr::kMaxPasswordIterations + 1, unused));
 
-  AddUser("first", "same password");
-  AddUser("second", "same password");
+  // Through the product's own path, at the count new passwords get.
+  ASSERT_EQ(plr::AddUser(DataDir().c_str(), "first", "First", "same password"),
+            plr::AccountStatus::kOk);
+  ASSERT_EQ(plr::AddUser(DataDir().c_str(), "second", "Second", "same password"),
+            plr::AccountStatus::kOk);
   KDB_InitDataBase(DataDir().c_str());
   KDB_SESSION s = KDB_StartSession(1);
   KDB_HANDLE users = KDB_OpenFile(s, 900);
@@ -221,7 +227,7 @@ TEST_F(PlrLoginDialog, PasswordsAreStoredAsSaltedHashes) {
   ASSERT_TRUE(KDB_FindRec(users, u::kByLogin, key, b));
   KDB_CloseFile(users);
   KDB_EndSession(s);
-  EXPECT_EQ(plr::GetI32(a + u::kIterations), plr::kPasswordIterations);
+  EXPECT_EQ(plr::GetI32(a + u::kIterations), 600000);
   EXPECT_NE(memcmp(a + u::kSalt, b + u::kSalt, u::kSaltWidth), 0);
   EXPECT_NE(memcmp(a + u::kHash, b + u::kHash, u::kHashWidth), 0);
   uint8_t expected[32];

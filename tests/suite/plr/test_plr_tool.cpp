@@ -9,50 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "account_fixture.h"
-#include "process.h"
 #include "setting_checks.h"
 #include "setting_shapes.h"
+#include "tool_fixture.h"
 
 namespace {
 
-class PlrTool : public AccountTest {
- protected:
-  /* Runs pelloradb.exe with `input` on its standard input; what it printed lands in output_
-  ** (through `outputFile`, by default one in the data directory). */
-  long Tool(const std::string& arguments, const std::string& input = "",
-            std::string outputFile = "") {
-    const std::string file = outputFile.empty() ? DataFile("tool-output.txt") : outputFile;
-    const long code = RunProcessWithInput("pelloradb.exe", arguments, input, 60000, file);
-    output_ = ReadTextFile(file);
-    return code;
-  }
-  std::string Quoted() const { return "\"" + DataDir() + "\""; }
-  plr::AccountStatus Check(const std::string& login, const std::string& password) {
-    long n;
-    return plr::CheckLogin(DataDir().c_str(), login, password, &n);
-  }
-  bool Holds(const std::string& login, int right) {
-    plr::UserInfo u;
-    return plr::FindUser(DataDir().c_str(), login, &u) == plr::AccountStatus::kOk &&
-           plr::HoldsRight(DataDir().c_str(), u.number, right) == plr::AccountStatus::kOk;
-  }
-  /* "" when there are no users. */
-  std::string Logins() {
-    std::vector<plr::UserInfo> users;
-    EXPECT_EQ(plr::ListUsers(DataDir().c_str(), &users), plr::AccountStatus::kOk);
-    std::string logins;
-    for (const plr::UserInfo& u : users) logins += (logins.empty() ? "" : " ") + u.login;
-    return logins;
-  }
-  /* `arguments` with its first "DIR" replaced by the quoted data directory. */
-  std::string InDir(std::string arguments) const {
-    const size_t at = arguments.find("DIR");
-    if (at != std::string::npos) arguments.replace(at, 3, Quoted());
-    return arguments;
-  }
-  std::string output_;
-};
 
 /* `text` as one command-line argument, in the quoting the C runtime reads back. */
 std::string Argument(const std::string& text) {
@@ -72,17 +34,24 @@ std::string Argument(const std::string& text) {
 }
 
 TEST_F(PlrTool, UsersAreAddedListedAndChanged) {
+  // hmarsh, the first user, administers the others: her password comes first on the input.
   ASSERT_EQ(Tool("user add " + Quoted() + " hmarsh \"Helen Marsh\"", "first secret\r\n"), 0)
       << output_;
   EXPECT_EQ(Check("hmarsh", "first secret"), plr::AccountStatus::kOk);
-  EXPECT_EQ(Tool("user add " + Quoted() + " HMARSH \"Other\"", "another secret\n"), 4)
+  EXPECT_EQ(Tool("user add " + Quoted() + " HMARSH \"Other\" --as hmarsh",
+                 "first secret\nanother secret\n"),
+            4)
       << output_;
   EXPECT_NE(output_.find("exists already"), std::string::npos) << output_;
-  ASSERT_EQ(Tool("user add " + Quoted() + " nodisplay", "third secret\n"), 0) << output_;
+  ASSERT_EQ(Tool("user add " + Quoted() + " nodisplay --as hmarsh", "first secret\nthird secret\n"),
+            0)
+      << output_;
   EXPECT_EQ(Check("nodisplay", "third secret"), plr::AccountStatus::kOk);
 
-  ASSERT_EQ(Tool("grant " + Quoted() + " hmarsh 58 49 143"), 0) << output_;
-  ASSERT_EQ(Tool("revoke " + Quoted() + " hmarsh 143 48"), 0) << output_;
+  ASSERT_EQ(Tool("grant " + Quoted() + " hmarsh 58 49 143 --as hmarsh", "first secret\n"), 0)
+      << output_;
+  ASSERT_EQ(Tool("revoke --as hmarsh " + Quoted() + " hmarsh 143 48", "first secret\n"), 0)
+      << output_;
   EXPECT_NE(output_.find("did not hold new family (right 48)"), std::string::npos)
       << output_;
   EXPECT_TRUE(Holds("hmarsh", 58));
@@ -93,18 +62,23 @@ TEST_F(PlrTool, UsersAreAddedListedAndChanged) {
   ASSERT_EQ(Tool("user list " + Quoted()), 0) << output_;
   EXPECT_NE(output_.find("hmarsh"), std::string::npos) << output_;
   EXPECT_NE(output_.find("Helen Marsh"), std::string::npos) << output_;
-  EXPECT_NE(output_.find("rights: clinical notes (right 49), the clinical record (right 58)"),
+  EXPECT_NE(output_.find("rights: clinical notes (right 49), the clinical record (right 58), "
+                         "user administration (right 900)"),
             std::string::npos)
       << output_;
   EXPECT_NE(output_.find("nodisplay"), std::string::npos) << output_;
   EXPECT_EQ(output_.find("secret"), std::string::npos) << output_;
 
-  ASSERT_EQ(Tool("user passwd " + Quoted() + " hmarsh", "second secret\n"), 0) << output_;
+  ASSERT_EQ(Tool("user passwd " + Quoted() + " hmarsh --as hmarsh",
+                 "first secret\nsecond secret\n"),
+            0)
+      << output_;
   EXPECT_EQ(Check("hmarsh", "first secret"), plr::AccountStatus::kWrongPassword);
   EXPECT_EQ(Check("hmarsh", "second secret"), plr::AccountStatus::kOk);
 
-  ASSERT_EQ(Tool("user disable " + Quoted() + " hmarsh"), 0) << output_;
-  EXPECT_EQ(Check("hmarsh", "second secret"), plr::AccountStatus::kDisabled);
+  ASSERT_EQ(Tool("user disable " + Quoted() + " nodisplay --as hmarsh", "second secret\n"), 0)
+      << output_;
+  EXPECT_EQ(Check("nodisplay", "third secret"), plr::AccountStatus::kDisabled);
   ASSERT_EQ(Tool("user list " + Quoted()), 0) << output_;
   EXPECT_NE(output_.find("disabled"), std::string::npos) << output_;
 }
@@ -114,10 +88,11 @@ TEST_F(PlrTool, UsersAreAddedListedAndChanged) {
 // right given twice is granted and reported once; rights are named, their numbers beside.
 TEST_F(PlrTool, AdministrationSaysWhatIsWrongAndCanBeUndone) {
   ASSERT_EQ(Tool(InDir("user add DIR alice \"Alice Ng\""), "long enough\n"), 0) << output_;
+  const std::string alice = "long enough\n";  // her password, first on every later input
 
-  EXPECT_EQ(Tool(InDir("user add DIR bob"), "1234567\n"), 1) << output_;
+  EXPECT_EQ(Tool(InDir("user add DIR bob --as alice"), alice + "1234567\n"), 1) << output_;
   EXPECT_NE(output_.find("at least 8 characters"), std::string::npos) << output_;
-  EXPECT_EQ(Tool(InDir("user passwd DIR alice"), "short\n"), 1) << output_;
+  EXPECT_EQ(Tool(InDir("user passwd DIR alice --as alice"), alice + "short\n"), 1) << output_;
   EXPECT_NE(output_.find("at least 8 characters"), std::string::npos) << output_;
   EXPECT_EQ(Check("alice", "long enough"), plr::AccountStatus::kOk);
 
@@ -136,16 +111,19 @@ TEST_F(PlrTool, AdministrationSaysWhatIsWrongAndCanBeUndone) {
         << w.arguments << "\n" << output_;
   }
   EXPECT_EQ(Logins(), "alice");
+  EXPECT_EQ(Tool(InDir("user add DIR bob \"\" --as")), 1) << output_;  // --as without a login
 
-  ASSERT_EQ(Tool(InDir("user disable DIR alice")), 0) << output_;
-  ASSERT_EQ(Tool(InDir("user passwd DIR alice"), "a new long pass\n"), 0) << output_;
+  ASSERT_EQ(Tool(InDir("user add DIR bob --as alice"), alice + "bob's password\n"), 0) << output_;
+  ASSERT_EQ(Tool(InDir("user disable DIR bob --as alice"), alice), 0) << output_;
+  ASSERT_EQ(Tool(InDir("user passwd DIR bob --as alice"), alice + "a new long pass\n"), 0)
+      << output_;
   EXPECT_NE(output_.find("still disabled"), std::string::npos) << output_;
-  EXPECT_EQ(Check("alice", "a new long pass"), plr::AccountStatus::kDisabled);
-  ASSERT_EQ(Tool(InDir("user enable DIR alice")), 0) << output_;
-  EXPECT_EQ(Check("alice", "a new long pass"), plr::AccountStatus::kOk);
-  EXPECT_EQ(Tool(InDir("user enable DIR nobody")), 4) << output_;
+  EXPECT_EQ(Check("bob", "a new long pass"), plr::AccountStatus::kDisabled);
+  ASSERT_EQ(Tool(InDir("user enable DIR bob --as alice"), alice), 0) << output_;
+  EXPECT_EQ(Check("bob", "a new long pass"), plr::AccountStatus::kOk);
+  EXPECT_EQ(Tool(InDir("user enable DIR nobody --as alice"), alice), 4) << output_;
 
-  ASSERT_EQ(Tool(InDir("grant DIR alice 58 58 49")), 0) << output_;
+  ASSERT_EQ(Tool(InDir("grant DIR alice 58 58 49 --as alice"), alice), 0) << output_;
   size_t grants = 0;
   for (size_t at = output_.find("granted"); at != std::string::npos;
        at = output_.find("granted", at + 1))
@@ -202,9 +180,11 @@ TEST_F(PlrTool, NoDatabaseInTheFolder) {
 TEST_F(PlrTool, HelpListsEachCommandWithItsUsage) {
   ASSERT_EQ(Tool("--help"), 0) << output_;
   for (const char* usage :
-       {"user add DIR LOGIN [\"Display Name\"]\r\n", "user passwd DIR LOGIN\r\n",
-        "user disable DIR LOGIN\r\n", "user enable DIR LOGIN\r\n", "user list DIR\r\n", "grant DIR LOGIN RIGHT...\r\n",
-        "revoke DIR LOGIN RIGHT...\r\n", "setting get DIR SECTION KEY\r\n",
+       {"user add DIR LOGIN [\"Display Name\"] [--as ADMIN]\r\n",
+        "user passwd DIR LOGIN [--as ADMIN]\r\n", "user disable DIR LOGIN [--as ADMIN]\r\n",
+        "user enable DIR LOGIN [--as ADMIN]\r\n", "user list DIR\r\n",
+        "grant DIR LOGIN RIGHT... [--as ADMIN]\r\n", "revoke DIR LOGIN RIGHT... [--as ADMIN]\r\n",
+        "setting get DIR SECTION KEY\r\n",
         "setting set DIR SECTION KEY VALUE\r\n", "seed-demo DIR\r\n"})
     EXPECT_NE(output_.find(std::string("  ") + usage), std::string::npos) << usage << output_;
 }
@@ -303,7 +283,8 @@ TEST_F(PlrTool, SeedDemoAddsTheDemoUserOnlyWithAGivenPassword) {
   EXPECT_EQ(demo.display, "Demo User");
   std::vector<int> rights;
   ASSERT_EQ(plr::ListRights(DataDir().c_str(), demo.number, &rights), plr::AccountStatus::kOk);
-  EXPECT_EQ(rights, (std::vector<int>{48, 49, 58, 143}));
+  // The practice's first user: it may also administer the users.
+  EXPECT_EQ(rights, (std::vector<int>{48, 49, 58, 143, 900}));
   EXPECT_EQ(Logins(), "demo");
 }
 
@@ -328,8 +309,10 @@ TEST_F(PlrTool, SeedDemoRefusingTheDemoUserSeedsNothing) {
   ASSERT_EQ(Tool("seed-demo " + Quoted(), std::string(257, 'p') + "\n"), 1) << output_;
   EXPECT_EQ(Logins(), "");
   ASSERT_EQ(Tool("user add " + Quoted() + " demo", "earlier pass\n"), 0) << output_;
-  ASSERT_EQ(Tool("seed-demo " + Quoted(), "demo secret\n"), 4) << output_;
-  EXPECT_NE(output_.find("exists already"), std::string::npos) << output_;
+  // The practice now has a user administrator, whom seed-demo does not log in.
+  ASSERT_EQ(Tool("seed-demo " + Quoted(), "demo secret\n"), 5) << output_;
+  EXPECT_NE(output_.find("only a user who holds user administration"), std::string::npos)
+      << output_;
   EXPECT_EQ(Check("demo", "earlier pass"), plr::AccountStatus::kOk);
   ASSERT_EQ(Tool("seed-demo " + Quoted(), ""), 0) << output_;
   EXPECT_NE(output_.find("seeded the demo practice"), std::string::npos) << output_;

@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
   const std::string quoted = "\"" + dir + "\"";
   if (!Tool("create " + quoted) || !Tool("seed-demo " + quoted) ||
       !Tool("user add " + quoted + " druiz \"Dana Ruiz\"", kPassword) ||
-      !Tool("grant " + quoted + " druiz 58 49") || KDB_InitDataBase(dir.c_str()) != 1) {
+      !Tool("grant " + quoted + " druiz 58 49 --as druiz", kPassword) ||
+      KDB_InitDataBase(dir.c_str()) != 1) {
     std::fprintf(stderr, "the demo practice could not be made in %s\n", dir.c_str());
     return 1;
   }

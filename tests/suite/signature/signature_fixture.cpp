@@ -45,9 +45,13 @@ void SignatureTest::TearDown() {
   PlrLogin(nullptr, nullptr);
 }
 
+/* The signers' hashes are made quickly (their login rehashes them at the real count). */
+constexpr long kTestIterations = 1000;
+
 long SignatureTest::LogIn(const std::string& login, const std::string& display) {
   long number = 0;
-  EXPECT_EQ(plr::AddUser(DataDir().c_str(), login, display, "pen and ink", &number),
+  EXPECT_EQ(plr::AddUserHashedWith(DataDir().c_str(), login, display, "pen and ink",
+                                   kTestIterations, &number),
             plr::AccountStatus::kOk);
   driver_.Expect([login](HWND dlg) {
     ModalDriver::SetText(dlg, IDC_LOGIN_USER, login);
