@@ -294,6 +294,7 @@ short WINAPI KDBA_GetFile(short position, KDBA_FILE* out) {
   out->recnoOffset = short(f.recnoOffset);
   out->indexCount = short(f.indexes.size());
   Copy(out->name, sizeof out->name, f.name);
+  out->kept = f.kept ? 1 : 0;
   return 1;
 }
 

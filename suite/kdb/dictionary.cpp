@@ -20,6 +20,12 @@ SegmentDef U8(int o) { return {o, 1, kSegByte}; }
 SegmentDef Text(int o, int w) { return {o, w, kSegText}; }
 SegmentDef Raw(int o, int w) { return {o, w, kSegRaw}; }
 
+/* A file whose rewrites and deletes keep the previous record image. */
+FileDef Kept(FileDef f) {
+  f.kept = true;
+  return f;
+}
+
 constexpr bool kUnique = true;
 constexpr bool kDuplicates = false;
 
@@ -40,20 +46,20 @@ std::vector<FileDef> Build() {
                 {8, "type and last name", kDuplicates, {U8(0), Text(8, 21), Text(29, 16)}}}});
   d.push_back(Plain(9, "practice file 9", {10}));
   d.push_back(Plain(16, "practice file 16", {17}));
-  d.push_back({18, "patients", 558, false, 0, -1,
-               {{19, "patient id", kUnique, {I32(2)}},
-                {20, "last, first, middle", kDuplicates, {Text(10, 21), Text(31, 16), Text(47, 2)}},
-                {21, "family id", kDuplicates, {I32(6)}},
-                {22, "first, middle, last", kDuplicates, {Text(31, 16), Text(47, 2), Text(10, 21)}},
-                {23, "chart number", kDuplicates, {Text(113, 10)}},
-                {24, "identity number", kDuplicates, {Text(133, 10)}},
-                {25, "guarantor id", kDuplicates, {I32(172)}},
-                {26, "address id", kDuplicates, {I32(160)}},
-                {27, "preferred name", kDuplicates, {Text(49, 16)}}}});
+  d.push_back(Kept({18, "patients", 558, false, 0, -1,
+                    {{19, "patient id", kUnique, {I32(2)}},
+                     {20, "last, first, middle", kDuplicates, {Text(10, 21), Text(31, 16), Text(47, 2)}},
+                     {21, "family id", kDuplicates, {I32(6)}},
+                     {22, "first, middle, last", kDuplicates, {Text(31, 16), Text(47, 2), Text(10, 21)}},
+                     {23, "chart number", kDuplicates, {Text(113, 10)}},
+                     {24, "identity number", kDuplicates, {Text(133, 10)}},
+                     {25, "guarantor id", kDuplicates, {I32(172)}},
+                     {26, "address id", kDuplicates, {I32(160)}},
+                     {27, "preferred name", kDuplicates, {Text(49, 16)}}}}));
   d.push_back(Plain(36, "practice file 36", {37}));
   d.push_back(Plain(38, "practice file 38", {39}));
-  d.push_back({44, "notes", 36, true, 10, -1,
-               {{45, "type, patient, date", kDuplicates, {U8(0), I32(2), I32(6)}}}});
+  d.push_back(Kept({44, "notes", 36, true, 10, -1,
+                    {{45, "type, patient, date", kDuplicates, {U8(0), I32(2), I32(6)}}}}));
   d.push_back({47, "definitions", 64, false, 0, -1,
                {{48, "type and number", kUnique, {U8(0), U8(1)}}}});
   d.push_back({49, "addresses", 178, false, 0, -1,
@@ -74,8 +80,8 @@ std::vector<FileDef> Build() {
   d.push_back(Plain(83, "practice file 83", {84}));
   d.push_back({87, "month-end closings", 32, false, 0, -1,
                {{88, "type, year, month", kDuplicates, {I16(2), I16(6), I16(4)}}}});
-  d.push_back({90, "periodontal exams", 38 + 54 * 32, false, 0, -1,
-               {{91, "patient, date", kDuplicates, {I32(2), I32(6)}}}});
+  d.push_back(Kept({90, "periodontal exams", 38 + 54 * 32, false, 0, -1,
+                    {{91, "patient, date", kDuplicates, {I32(2), I32(6)}}}}));
   d.push_back(Plain(92, "practice file 92", {93}));
   d.push_back(Plain(94, "practice file 94", {95}));
   d.push_back(Plain(97, "practice file 97", {98}));
@@ -83,11 +89,11 @@ std::vector<FileDef> Build() {
   d.push_back(Plain(106, "practice file 106", {107}));
   d.push_back(Plain(108, "practice file 108", {109}));
   d.push_back(Plain(110, "practice file 110", {111}));
-  d.push_back({113, "exams", 730, false, 0, -1,
-               {{114, "patient, exam date", kUnique, {I32(2), I32(6)}}}});
+  d.push_back(Kept({113, "exams", 730, false, 0, -1,
+                    {{114, "patient, exam date", kUnique, {I32(2), I32(6)}}}}));
   d.push_back(Plain(116, "practice file 116", {117}));
-  d.push_back({120, "exam index records", 568, false, 0, -1,
-               {{121, "patient, exam date", kUnique, {I32(2), I32(6)}}}});
+  d.push_back(Kept({120, "exam index records", 568, false, 0, -1,
+                    {{121, "patient, exam date", kUnique, {I32(2), I32(6)}}}}));
   d.push_back({124, "payment agreements", 107, false, 0, -1,
                {{125, "agreement number", kUnique, {I32(3)}},
                 {126, "state and agreement number", kUnique, {U8(2), I32(3)}}}});
@@ -98,7 +104,7 @@ std::vector<FileDef> Build() {
   d.push_back({289, "treatment-plan cases", 166, false, 0, 2,
                {{290, "case number", kUnique, {I32(2)}},
                 {291, "patient, open flag", kDuplicates, {I32(6), U8(11)}}}});
-  d.push_back({302, "case notes", 187, false, 0, -1, {}});
+  d.push_back(Kept({302, "case notes", 187, false, 0, -1, {}}));
   // The utility library's files: users, their rights and their recent patients.
   d.push_back({900, "users", 128, false, 0, 0,
                {{901, "login name", kUnique, {Text(4, 21)}},
@@ -108,8 +114,8 @@ std::vector<FileDef> Build() {
   d.push_back({905, "recent patients", 116, false, 0, -1,
                {{906, "user, sequence", kUnique, {I32(0), I32(4)}}}});
   // The signature component's file: one signature per clinical note, strokes as text from 128.
-  d.push_back({910, "note signatures", 160, true, 128, -1,
-               {{911, "patient, note date", kUnique, {I32(0), I32(4)}}}});
+  d.push_back(Kept({910, "note signatures", 160, true, 128, -1,
+                    {{911, "patient, note date", kUnique, {I32(0), I32(4)}}}}));
   return d;
 }
 
@@ -169,7 +175,16 @@ std::string ValidateDictionary(const std::vector<FileDef>& files) {
   return "";
 }
 
+void MarkKept(std::vector<FileDef>* files) {
+  for (FileDef& f : *files) {
+    f.kept = false;
+    for (const FileDef& suite : SuiteDictionary())
+      if (suite.number == f.number) f.kept = suite.kept;
+  }
+}
+
 Dictionary::Dictionary(std::vector<FileDef> files) : files_(std::move(files)) {
+  MarkKept(&files_);
   int top = 0;
   for (const FileDef& f : files_) {
     top = std::max(top, f.number);

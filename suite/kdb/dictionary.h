@@ -44,10 +44,17 @@ struct FileDef {
   int textOffset;   /* variable files: where the text starts (it may start in the fixed part) */
   int recnoOffset;  /* -1, or where the library writes the record number (int32) on add */
   std::vector<IndexDef> indexes;
+  bool kept = false; /* every rewrite and delete keeps the record's previous image (history) */
 };
 
 /* The suite's dictionary, in data file order. */
 const std::vector<FileDef>& SuiteDictionary();
+
+/* Sets the kept mark of each file of a dictionary loaded from a database from the suite's
+** dictionary (by file number). Which files keep their history is this library's rule, not a
+** property of a stored database: a database made before history existed keeps it from its
+** first use, and no stored table can turn it off. */
+void MarkKept(std::vector<FileDef>* files);
 
 /* Sum of the segment widths of an index: its key length. */
 int KeyLength(const IndexDef& index);
@@ -64,6 +71,7 @@ std::string ValidateDictionary(const std::vector<FileDef>& files);
 class Dictionary {
  public:
   Dictionary() = default;
+  /* Takes a loaded dictionary; its files' kept marks are set as MarkKept sets them. */
   explicit Dictionary(std::vector<FileDef> files);
   const std::vector<FileDef>& Files() const { return files_; }
   /* The data file `number` names: itself when it is a data file, else the file owning the index

@@ -40,8 +40,13 @@ std::string DictionaryMarkdown() {
       "once its lock is held. Inside a snapshot a record another process deleted is still "
       "found; afterwards searches give 101 and a set whose current member it was gives 160 "
       "(platform/kdb.h).\n\n"
-      "| Data file | Name | Record bytes | Kind | Record number given at | Indexes |\n"
-      "|---|---|---|---|---|---|\n";
+      "History: the files marked kept keep the previous image of a record at every rewrite and "
+      "delete, in the same transaction as the change, with the time, the workstation, the "
+      "Windows user, the suite user logged in and the program (table kdb_history; "
+      "`pelloradb history` lists it, `pelloradb restore` puts a version back). An add keeps "
+      "nothing: there was no previous image.\n\n"
+      "| Data file | Name | Record bytes | Kind | Record number given at | Indexes | History |\n"
+      "|---|---|---|---|---|---|---|\n";
   std::string details;
   short count = KDBA_FileCount();
   for (short i = 0; i < count; ++i) {
@@ -69,7 +74,8 @@ std::string DictionaryMarkdown() {
       details += " |\n";
     }
     md += "| " + std::to_string(f.number) + " | " + f.name + " | " + std::to_string(f.fixedSize) +
-          " | " + kind + " | " + recno + " | " + (indexes.empty() ? "-" : indexes) + " |\n";
+          " | " + kind + " | " + recno + " | " + (indexes.empty() ? "-" : indexes) + " | " +
+          (f.kept ? "kept" : "-") + " |\n";
   }
   md += "\n## Indexes\n\n"
         "| Index | Data file | Name | Keys | Key bytes | Segments |\n"

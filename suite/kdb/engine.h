@@ -49,6 +49,10 @@ short AddRecord(KDB_HANDLE h, void* record);
 short WriteRecord(KDB_HANDLE h, const void* record);
 short DeleteRecord(KDB_HANDLE h);
 short UnlockCurrent(KDB_HANDLE h);
+/* Puts back the record image that history version `version` kept, as a new change of its
+** record (itself kept, as a restore); a deleted record comes back under its number. The
+** record's file and number go to `file` and `recno`. Returns the error recorded (0 done). */
+short RestoreVersion(KDB_SESSION s, int64_t version, short* file, int64_t* recno);
 
 long CurrentLength(KDB_HANDLE h);
 short ReadCurrentWhole(KDB_HANDLE h, void* buffer);

@@ -1,5 +1,7 @@
 /*
-** engine_writes.cpp - adds, rewrites, deletes and unlocking the current record (engine.h).
+** engine_writes.cpp - adds, rewrites, deletes, restores of kept versions and unlocking the
+** current record (engine.h). A rewrite or delete of a kept file keeps the previous image in
+** the same transaction.
 */
 #include "engine_state.h"
 
@@ -69,9 +71,40 @@ short AddRecord(KDB_HANDLE h, void* record) {
   return e ? 0 : 1;
 }
 
+/* Inside the open write transaction: record `recno` of `def`, stored as `old` (empty: there
+** is none, a restore bringing a deleted record back), becomes `image` (null: it goes), its
+** index entries moved, added or removed. A kept file keeps `old` in its history first. */
+static int Apply(Session& s, const FileDef& def, int64_t recno, const Bytes& old,
+                 const Bytes* image, Change change) {
+  const bool existed = !old.empty();
+  if (existed && int(old.size()) < def.fixedSize) return KDB_ERR_DAMAGED;
+  if (!existed && !image) return KDB_ERR_NOT_FOUND;
+  int e = def.kept ? s.store->Keep(def, recno, change, old, CurrentIdentity()) : 0;
+  uint8_t ok[kMaxKey], nk[kMaxKey];
+  for (size_t i = 0; !e && i < def.indexes.size(); ++i) {
+    const IndexDef& x = def.indexes[i];
+    if (existed) KeyFromRecord(x, old.data(), ok);
+    if (!image) {
+      e = s.store->RemoveKey(x, ok, recno);
+      continue;
+    }
+    KeyFromRecord(x, image->data(), nk);
+    if (existed && std::memcmp(ok, nk, size_t(KeyLength(x))) == 0) continue;
+    bool taken = false;
+    if (x.unique) e = s.store->KeyTaken(x, nk, recno, &taken);
+    if (!e && taken) e = KDB_ERR_DUPLICATE;
+    if (!e && existed) e = s.store->RemoveKey(x, ok, recno);
+    if (!e) e = s.store->AddKey(x, nk, recno);
+  }
+  if (e) return e;
+  if (!image) return s.store->Remove(def, recno);
+  if (!existed) return s.store->InsertAt(def, recno, image->data(), int(image->size()));
+  return s.store->Update(def, recno, image->data(), int(image->size()));
+}
+
 /* Rewrites (`image` given) or deletes the current record of `f` in one transaction: the record's
-** lock (or the absence of another session's), the stored record read back, its index entries
-** moved or removed, then the lock state's rule for the record's lock afterwards. */
+** lock (or the absence of another session's), the stored record read back, the change applied,
+** then the lock state's rule for the record's lock afterwards. */
 static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
   const FileDef& def = *f.def;
   if (!f.current) return KDB_ERR_NO_CURRENT;
@@ -82,25 +115,7 @@ static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
   int e = BeginWrite(s);
   Bytes& old = s.scratch;
   if (!e) e = s.store->Read(def, recno, &old);
-  if (!e && int(old.size()) < def.fixedSize) e = KDB_ERR_DAMAGED;
-  uint8_t ok[kMaxKey], nk[kMaxKey];
-  for (size_t i = 0; !e && i < def.indexes.size(); ++i) {
-    const IndexDef& x = def.indexes[i];
-    KeyFromRecord(x, old.data(), ok);
-    if (!image) {
-      e = s.store->RemoveKey(x, ok, recno);
-      continue;
-    }
-    KeyFromRecord(x, image->data(), nk);
-    if (std::memcmp(ok, nk, size_t(KeyLength(x))) == 0) continue;
-    bool taken = false;
-    if (x.unique) e = s.store->KeyTaken(x, nk, recno, &taken);
-    if (!e && taken) e = KDB_ERR_DUPLICATE;
-    if (!e) e = s.store->RemoveKey(x, ok, recno);
-    if (!e) e = s.store->AddKey(x, nk, recno);
-  }
-  if (!e) e = image ? s.store->Update(def, recno, image->data(), int(image->size()))
-                    : s.store->Remove(def, recno);
+  if (!e) e = Apply(s, def, recno, old, image, image ? Change::Rewrite : Change::Delete);
   if (!e) e = s.store->Commit();
   else s.store->Rollback();
   if (e) {
@@ -113,6 +128,42 @@ static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
   else f.current = false; /* the place stays, so NextRec/PrevRec go on from it */
   AfterWrite(s, f, recno, temporary);
   return 0;
+}
+
+short RestoreVersion(KDB_SESSION number, int64_t version, short* file, int64_t* recno) {
+  Session* s = FindSession(number);
+  if (!s) return KDB_ERR_NO_SESSION;
+  Version v;
+  int e = s->store->ReadOnly() ? KDB_ERR_READ_ONLY : s->store->ReadVersion(version, &v);
+  const FileDef* def = e ? nullptr : Lib().dict.FileForNumber(v.file);
+  if (!e && (!def || def->number != v.file)) e = KDB_ERR_NO_FILE;
+  if (!e && v.before.empty()) e = KDB_ERR_NOT_FOUND; /* the version kept no image */
+  if (e) return s->Record(short(e), short(v.file));
+  *file = short(v.file);
+  *recno = v.recno;
+  /* Opened as any caller opens it: a file another session holds exclusively stays its own. */
+  KDB_HANDLE h = OpenFile(number, short(v.file), false);
+  if (!h) return s->lastError;
+  FileState& f = *FindFile(h, 0);
+  bool temporary = false;
+  e = GuardWrite(*s, f, v.recno, &temporary);
+  bool began = false;
+  if (!e) began = !(e = BeginWrite(*s));
+  Bytes& old = s->scratch;
+  if (!e) {
+    e = s->store->Read(*def, v.recno, &old);
+    if (e == KDB_ERR_NOT_FOUND) {
+      old.clear(); /* deleted since: it comes back under its number */
+      e = 0;
+    }
+  }
+  if (!e) e = Apply(*s, *def, v.recno, old, &v.before, Change::Restore);
+  if (!e) e = s->store->Commit();
+  else if (began) s->store->Rollback();
+  if (!e) Committed(*s);
+  if (temporary) s->recordLocks->Unlock(RecordLockOffset(def->number, v.recno));
+  CloseFile(h);
+  return s->Record(short(e), short(v.file));
 }
 
 short WriteRecord(KDB_HANDLE h, const void* record) {

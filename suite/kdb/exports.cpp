@@ -7,6 +7,7 @@
 
 #include "engine.h"
 #include "kdb.h"
+#include "kdb_admin.h"
 #include "login_identity.h"
 
 using namespace kdb;
@@ -141,6 +142,17 @@ short WINAPI KDB_SetLoggedInUser(const char* login, const char* name) {
   } catch (...) {
   }
   return 1;
+}
+
+short WINAPI KDBA_RestoreVersion(short s, long version, short* file, long* recno) {
+  return Guarded<short>(s, true, KDB_ERR_MEMORY, [&] {
+    short f = 0;
+    int64_t n = 0;
+    short e = RestoreVersion(s, version, &f, &n);
+    if (file) *file = f;
+    if (recno) *recno = long(n);
+    return e;
+  });
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 /*
 ** kdb_admin.h - the administrative exports of PLRDB32.dll, for the database tool: create a
-** practice database, check one, back one up and restore a backup, and walk the suite's data dictionary. stdcall, exported by name.
+** practice database, check one, back one up and restore a backup, read and restore the history
+** of kept records, and walk the suite's data dictionary. stdcall, exported by name.
 */
 #ifndef TORVANE_KDB_ADMIN_H
 #define TORVANE_KDB_ADMIN_H
@@ -22,6 +23,7 @@ typedef struct KDBA_FILE {
   short recnoOffset;  /* -1, or where the library writes the record number (int32) on add */
   short indexCount;
   char name[48];
+  short kept;         /* 1: every rewrite and delete keeps the previous image (KDBA_ListHistory) */
 } KDBA_FILE;
 
 typedef struct KDBA_INDEX {
@@ -100,6 +102,52 @@ short WINAPI KDBA_BackupDatabase(const char* dir, const char* file, KDBA_PROGRES
 short WINAPI KDBA_RestoreBackup(const char* file, const char* dir, KDBA_PROGRESS progress,
                                 KDBA_REPORT report, void* context, long* problems,
                                 long* records);
+
+/* History. For each data file the dictionary marks kept, every rewrite and every delete of a
+** record keeps the record's previous image in the database's history, in the same transaction
+** as the change (an acknowledged change always has its history), with when, where and by whom
+** it was made. An add keeps nothing: there was no previous image. Each kept image is a version,
+** numbered in the order the changes were committed. */
+enum { KDBA_REWRITE = 1, KDBA_DELETE = 2, KDBA_RESTORE = 3 };
+
+typedef struct KDBA_VERSION {
+  long version;           /* its number: rises with each kept change of the database */
+  short file;             /* data file */
+  short operation;        /* the change that kept it: KDBA_REWRITE, KDBA_DELETE, KDBA_RESTORE */
+  long recno;             /* the record's number (KDB_GetFilePos) */
+  LONGLONG time;          /* when the change was committed: seconds since 1970-01-01 UTC */
+  char workstation[64];   /* computer name */
+  char windowsUser[64];   /* Windows user name */
+  char login[64];         /* suite user logged in ("" nobody: a tool or a program before login) */
+  char userName[64];      /* that user's display name */
+  char program[64];       /* file name of the program that made the change */
+  const unsigned char* before; /* the record before the change (as stored: a variable-length */
+  long beforeLength;           /* record with its text and ending zero); 0: there was none */
+  const unsigned char* after;  /* the record after the change: the next version's before */
+  long afterLength;            /* image, or the record as it stands; 0: none (deleted) */
+} KDBA_VERSION;
+
+/* Receives one version; the images stay valid until it returns. FALSE stops the listing. */
+typedef BOOL(CALLBACK* KDBA_VERSION_SINK)(void* context, const KDBA_VERSION* version);
+
+/* Lists the versions of data file `file` (0: of every file) and of its record `recno` (-1:
+** of every record) to `sink`, in order of file, record number and version, as the database
+** stands at one moment. It opens its own connection and may run while other sessions work.
+** Returns 0 when listed (none found included), 2 no database, 4 no directory or no sink,
+** 5 `file` is not a data file of the dictionary, 90 damaged or foreign, 91 newer format,
+** 8 I/O error. */
+short WINAPI KDBA_ListHistory(const char* dir, short file, long recno, KDBA_VERSION_SINK sink,
+                              void* context);
+
+/* Puts back the image version `version` kept (the record as it stood before that change) as
+** a new change of its record, made through `session` (KDB_StartSession on the database) and
+** itself kept, as KDBA_RESTORE, under this process's identity. A record deleted since comes
+** back under its number. `file` and `recno` (each may be null) receive the record's file and
+** number. Returns 0 when restored, else the error also recorded as the session's last:
+** 101 no such version (or one that kept no image: a restore that brought a deleted record
+** back), 42 another session holds the record's lock, 46 another session has the file open
+** exclusively, 48 its unique key is another record's now, 15 read-only, 12 no such session. */
+short WINAPI KDBA_RestoreVersion(short session, long version, short* file, long* recno);
 
 /* The suite's dictionary: the number of data files, then each by its position (0 ...), each
 ** file's indexes by position, each index's segments by position. Nonzero when filled, 0 when

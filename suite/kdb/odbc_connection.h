@@ -81,7 +81,7 @@ class OdbcStatement {
   int Fail();
   OdbcConnection* c_ = nullptr;
   SQLHSTMT st_ = SQL_NULL_HSTMT;
-  SQLLEN lengths_[8] = {};
+  SQLLEN lengths_[16] = {}; /* by parameter number: at most 15 parameters */
 };
 
 }  // namespace kdb

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dictionary.h"
+#include "login_identity.h"
 
 namespace kdb {
 
@@ -72,6 +73,25 @@ class RecordLocks {
   ~RecordLocks() = default;
 };
 
+/* What a kept change did to its record (the history table's operation column). */
+enum class Change : int { Rewrite = 1, Delete = 2, Restore = 3 };
+
+/* One row of the history table kdb_history: the record image a kept data file's record had
+** before a change, and who made the change. The table is made when a store opens (CREATE TABLE
+** IF NOT EXISTS), so a database made before it existed gets it at its first use. */
+struct Version {
+  int64_t version = 0;  /* rises with each kept change, in commit order */
+  int file = 0;
+  int64_t recno = 0;
+  Change change = Change::Rewrite;
+  int64_t time = 0;     /* seconds since 1970 (UTC) */
+  std::string workstation, windowsUser, login, userName, program;
+  Bytes before;         /* empty: the record did not exist (a restore that brought it back) */
+};
+
+/* Receives the versions of a listing one by one; false stops the listing. */
+using VersionSink = bool (*)(void* context, const Version& version);
+
 /* A sink for the lines of a check report. */
 using ReportLine = void (*)(void* context, const char* line);
 
@@ -98,7 +118,8 @@ class Store {
   virtual int Step(const FileDef& file, bool next, int64_t from, Found* out) = 0;
   virtual int Insert(const FileDef& file, const uint8_t* record, int length, int64_t* recno) = 0;
   /* Stores a record under a record number the caller gives (moving a practice between
-  ** engines), in ascending order of numbers: later numbers given by Insert follow it. */
+  ** engines, putting a deleted record back): numbers Insert gives later follow it and every
+  ** number given before. */
   virtual int InsertAt(const FileDef& file, int64_t recno, const uint8_t* record, int length) = 0;
   /* The highest record number the file ever gave (0 none), deleted records' included, and
   ** making numbers up to `last` used so that Insert gives higher ones. */
@@ -127,6 +148,16 @@ class Store {
   virtual int CountEntries(const IndexDef& index, int64_t* count) = 0;
   /* The storage's own consistency check; problems go to `report`, their number to `problems`. */
   virtual int CheckIntegrity(ReportLine report, void* context, long* problems) = 0;
+  /* History. Keep adds a row for a change of `file`'s record `recno`, inside the open write
+  ** transaction (so it commits or rolls back with the change), stamped now with `who`.
+  ** ReadVersion gives one row (101 none). ListVersions gives the rows of data file `file`
+  ** (0 all files) and record `recno` (-1 every record), in order of file, record number and
+  ** version. */
+  virtual int Keep(const FileDef& file, int64_t recno, Change change, const Bytes& before,
+                   const LoginIdentity& who) = 0;
+  virtual int ReadVersion(int64_t version, Version* out) = 0;
+  virtual int ListVersions(int file, int64_t recno, VersionSink sink, void* context) = 0;
+
   /* The record locks the store's server keeps for its connection; nullptr when the engine's
   ** locks are the lock file's. */
   virtual RecordLocks* ServerLocks() { return nullptr; }

@@ -4,7 +4,8 @@
 ** Schema (database_file.cpp makes it): table d<N> (recno INTEGER PRIMARY KEY AUTOINCREMENT,
 ** rec BLOB) per data file, so record numbers are never reused; table x<N> (key BLOB, recno
 ** INTEGER, PRIMARY KEY (key, recno)) WITHOUT ROWID per index, ordered by key image and then
-** record number (insertion order for equal keys). WAL journal, synchronous FULL, a bounded busy
+** record number (insertion order for equal keys); table kdb_history (storage.h, Version), made
+** when a store opens. WAL journal, synchronous FULL, a bounded busy
 ** wait. Statements are prepared once per connection and reused; cursors keep a pool of their own.
 **
 ** The write-ahead log: after a commit that leaves it at kPassiveFrames pages or more, the store
@@ -17,6 +18,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <ctime>
 #include <unordered_map>
 
 #include "kdb.h"
@@ -31,7 +33,8 @@ namespace {
 enum Op : uint32_t {
   kRead, kStepNext, kStepPrev, kInsert, kUpdate, kRemove, kCountRecords,
   kAddKey, kInsertAt, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
-  kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked
+  kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
+  kKeep, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord
 };
 
 /* Cursor statements: the seek statements without their LIMIT, kCursor + SeekKind. */
@@ -42,6 +45,18 @@ constexpr int kRestartFrames = 2000;  /* the log's size at which the writer wait
 constexpr int kRestartWaitMs = 250;   /* the longest it waits */
 
 std::string Sql(Op op, int file, int index);
+
+/* The history table (storage.h, Version) and its walk by record. */
+const char* const kHistoryTableSql =
+    "CREATE TABLE IF NOT EXISTS kdb_history (version INTEGER PRIMARY KEY,"
+    " file INTEGER NOT NULL, recno INTEGER NOT NULL, operation INTEGER NOT NULL,"
+    " changed_at INTEGER NOT NULL, workstation TEXT NOT NULL, windows_user TEXT NOT NULL,"
+    " login TEXT NOT NULL, user_name TEXT NOT NULL, program TEXT NOT NULL, image BLOB NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS kdb_history_record ON kdb_history (file, recno, version);";
+
+constexpr const char* kVersionColumns =
+    "SELECT version, file, recno, operation, changed_at, workstation, windows_user, login,"
+    " user_name, program, image FROM kdb_history ";
 
 std::string CursorSql(uint32_t op, int file, int index) {
   std::string sql = Sql(Op(kSeekFirst + (op - kCursor)), file, index);
@@ -78,8 +93,28 @@ std::string Sql(Op op, int file, int index) {
     case kSeekBefore: return pick + "(e.key, e.recno) < (?1, ?2) AND e.key >= ?3" + desc;
     case kSeekAfterChecked: return pick + "(e.key, e.recno) > (?1, ?2) AND e.key < ?3" + anchor + asc;
     case kSeekBeforeChecked: return pick + "(e.key, e.recno) < (?1, ?2) AND e.key >= ?3" + anchor + desc;
+    case kKeep:
+      return "INSERT INTO kdb_history (file, recno, operation, changed_at, workstation,"
+             " windows_user, login, user_name, program, image)"
+             " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+    case kReadVersion: return kVersionColumns + std::string("WHERE version = ?1");
+    case kVersionsAll: return kVersionColumns + std::string("ORDER BY file, recno, version");
+    case kVersionsOfFile:
+      return kVersionColumns + std::string("WHERE file = ?1 ORDER BY file, recno, version");
+    case kVersionsOfRecord:
+      return kVersionColumns + std::string("WHERE file = ?1 AND recno = ?2 ORDER BY version");
   }
   return "";
+}
+
+void BindText(sqlite3_stmt* st, int n, const std::string& text) {
+  sqlite3_bind_text(st, n, text.c_str(), int(text.size()), SQLITE_STATIC);
+}
+
+std::string ColumnText(sqlite3_stmt* st, int column) {
+  const unsigned char* t = sqlite3_column_text(st, column);
+  return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, column)))
+           : std::string();
 }
 
 /* Resets a statement when it goes out of scope, so no read transaction stays open. Every
@@ -333,6 +368,54 @@ class SqliteStore final : public Store {
     return Count(kCountEntries, 0, x.number, count);
   }
 
+  int Keep(const FileDef& f, int64_t recno, Change change, const Bytes& before,
+           const LoginIdentity& who) override {
+    sqlite3_stmt* st;
+    if (int e = Get(kKeep, 0, 0, &st)) return e;
+    Reset r{st};
+    sqlite3_bind_int(st, 1, f.number);
+    sqlite3_bind_int64(st, 2, recno);
+    sqlite3_bind_int(st, 3, int(change));
+    sqlite3_bind_int64(st, 4, int64_t(time(nullptr)));
+    BindText(st, 5, who.workstation);
+    BindText(st, 6, who.windowsUser);
+    BindText(st, 7, who.login);
+    BindText(st, 8, who.name);
+    BindText(st, 9, who.program);
+    BindBlob(st, 10, before.data(), int(before.size()));
+    int rc = sqlite3_step(st);
+    return rc == SQLITE_DONE ? 0 : MapError(rc);
+  }
+
+  int ReadVersion(int64_t version, Version* out) override {
+    sqlite3_stmt* st;
+    if (int e = Get(kReadVersion, 0, 0, &st)) return e;
+    Reset r{st};
+    sqlite3_bind_int64(st, 1, version);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      CopyVersion(st, out);
+      return 0;
+    }
+    return rc == SQLITE_DONE ? KDB_ERR_NOT_FOUND : MapError(rc);
+  }
+
+  int ListVersions(int file, int64_t recno, VersionSink sink, void* context) override {
+    Op op = file == 0 ? kVersionsAll : recno < 0 ? kVersionsOfFile : kVersionsOfRecord;
+    sqlite3_stmt* st;
+    if (int e = Get(op, 0, 0, &st)) return e;
+    Reset r{st};
+    sqlite3_bind_int(st, 1, file);
+    sqlite3_bind_int64(st, 2, recno);
+    Version v;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      CopyVersion(st, &v);
+      if (!sink(context, v)) return 0;
+    }
+    return MapError(rc);
+  }
+
   int CheckIntegrity(ReportLine report, void* context, long* problems) override {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr);
@@ -407,6 +490,20 @@ class SqliteStore final : public Store {
     if (rc != SQLITE_OK) return MapError(rc);
     cache_.emplace(k, *st);
     return 0;
+  }
+
+  static void CopyVersion(sqlite3_stmt* st, Version* v) {
+    v->version = sqlite3_column_int64(st, 0);
+    v->file = sqlite3_column_int(st, 1);
+    v->recno = sqlite3_column_int64(st, 2);
+    v->change = Change(sqlite3_column_int(st, 3));
+    v->time = sqlite3_column_int64(st, 4);
+    v->workstation = ColumnText(st, 5);
+    v->windowsUser = ColumnText(st, 6);
+    v->login = ColumnText(st, 7);
+    v->userName = ColumnText(st, 8);
+    v->program = ColumnText(st, 9);
+    CopyColumn(st, 10, &v->before);
   }
 
   int KeyStatement(Op op, const IndexDef& x, const uint8_t* key, int64_t recno, bool* row) {
@@ -484,6 +581,8 @@ int OpenSqliteStore(const std::string& path, std::unique_ptr<Store>* store) {
   if (int e = OpenConnection(path, false, &db)) return e;
   int e = Exec(db, "PRAGMA synchronous = FULL");
   if (!e) e = CheckMarks(db);
+  /* A database made before the history table existed gets it (a read-only one cannot). */
+  if (!e && sqlite3_db_readonly(db, "main") != 1) e = Exec(db, kHistoryTableSql);
   if (e) {
     sqlite3_close(db);
     return e;

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "account_fixture.h"
 #include "record_fields.h"
@@ -27,6 +29,35 @@ TEST_F(PlrLoginDialog, RightPasswordLogsTheUserIn) {
     Try(dlg, "ALICE", "s3cret pass");  // login names without regard to case
   });
   EXPECT_EQ(PlrLogin(nullptr, nullptr), alice);
+}
+
+/* The suite user of each kept version of data file 44 (KDBA_ListHistory), in order. */
+BOOL CALLBACK CollectLogins(void* context, const KDBA_VERSION* v) {
+  static_cast<std::vector<std::string>*>(context)->push_back(std::string(v->login) + "|" +
+                                                             v->userName);
+  return TRUE;
+}
+
+TEST_F(PlrLoginDialog, TheRecordHistoryNamesWhoeverTheLoginLoggedIn) {
+  AddUser("alice", "s3cret pass");
+  ASSERT_EQ(KDB_InitDataBase(DataDir().c_str()), 1);
+  KDB_SESSION s = KDB_StartSession(1);
+  KDB_HANDLE notes = KDB_OpenFile(s, 44);
+  ASSERT_TRUE(s && notes);
+  uint8_t note[36] = {6, 0, 9, 0, 0, 0, 1, 0, 0, 0, 'a'};
+  ASSERT_TRUE(KDB_AddRec(notes, note));
+  ExpectLogin("alice", "s3cret pass");
+  ASSERT_GT(PlrLogin(nullptr, nullptr), 0);
+  note[11] = 'b';
+  ASSERT_TRUE(KDB_WriteRec(notes, note));
+  LogOut();
+  note[12] = 'c';
+  ASSERT_TRUE(KDB_WriteRec(notes, note));
+  KDB_CloseFile(notes);
+  KDB_EndSession(s);
+  std::vector<std::string> logins;
+  ASSERT_EQ(KDBA_ListHistory(DataDir().c_str(), 44, -1, CollectLogins, &logins), 0);
+  EXPECT_EQ(logins, (std::vector<std::string>{"alice|alice (display)", "|"}));
 }
 
 TEST_F(PlrLoginDialog, WrongThenRightPassword) {

@@ -1,9 +1,11 @@
 /*
 ** test_crash_safety.cpp - a writer process killed hard at random moments loses none of the
 ** writes the library had acknowledged, and leaves a database that passes the tool's check.
+** Every committed rewrite has its kept version and no version outlives its rewrite.
 ** The moments' seed is printed; TORVANE_CRASH_SEED=N runs a failed series' moments again.
 */
 #include "data_dir.h"
+#include "kdb_admin.h"
 #include "kdb_engine.h"
 #include "stress_notes.h"
 #include "tool_process.h"
@@ -15,6 +17,8 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,15 @@ bool WaitForReady(const std::string& outputFile, const ChildProcess& child) {
     Sleep(5);
   }
   return false;
+}
+
+/* The text of each version's before image. */
+BOOL CALLBACK KeptText(void* context, const KDBA_VERSION* v) {
+  static_cast<std::vector<std::string>*>(context)->push_back(
+      v->beforeLength > stress::kTextOffset
+          ? reinterpret_cast<const char*>(v->before) + stress::kTextOffset
+          : "");
+  return TRUE;
 }
 
 class CrashSafety : public DataDirTest {};
@@ -87,6 +100,14 @@ TEST_F(CrashSafety, AcknowledgedWritesSurviveHardKills) {
     const int progress = std::atoi(reinterpret_cast<const char*>(fixed + stress::kTextOffset));
     EXPECT_GE(progress, done) << "round " << round << ": an acknowledged rewrite is lost";
     EXPECT_LE(progress, done + 1) << round;
+    // Each committed rewrite of the progress note kept exactly its previous text, and nothing
+    // was kept of a rewrite the kill cut short: the versions are "0" ... progress - 1.
+    std::vector<std::string> kept;
+    ASSERT_EQ(0, KDBA_ListHistory(DataDir().c_str(), stress::kNoteFile, KDB_GetFilePos(notes),
+                                  KeptText, &kept));
+    std::vector<std::string> expected;
+    for (int i = 0; i < progress; ++i) expected.push_back(std::to_string(i));
+    EXPECT_EQ(kept, expected) << "round " << round;
   }
   EXPECT_GT(total, rounds) << "the writers were killed before they wrote anything";
   std::printf("%d rounds, %d acknowledged writes checked\n", rounds, total);

@@ -1,0 +1,199 @@
+/*
+** test_history_tool.cpp - "pelloradb history" and "pelloradb restore" as processes: a note's
+** versions with who changed it and how its text changed, the filters, a restore round trip,
+** a restore refused while another program holds the record locked, and the usage errors; and
+** how a note text's change reads (TextChange) as a table.
+*/
+#include "data_dir.h"
+#include "kdb_admin.h"
+#include "records/note_record.h"
+#include "shared/day_numbers.h"
+#include "text_change.h"
+#include "tool_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(TextChange, SaysHowATextBecameAnother) {
+  const struct {
+    const char* before;
+    const char* after;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Tooth 3", "Tooth 3", {"unchanged"}},
+      {"Tooth 3", "Tooth 3: filled", {"appended: \": filled\""}},
+      {"", "first words", {"appended: \"first words\""}},
+      {"a\r\nb\r\nc", "a\r\nB\r\nc", {"- \"b\"", "+ \"B\""}},
+      {"a\r\nb\r\nc", "a\r\nc", {"- \"b\""}},
+      {"a\r\nc", "x\r\na\r\nc", {"+ \"x\""}},
+      {"a\r\nb", "a\nb", {"line ends changed"}},
+      {"say \"hi\"", "say", {"- \"say \\\"hi\\\"\"", "+ \"say\""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextChange(c.before, c.after), c.lines) << c.before;
+}
+
+/* Data file 44's record: type, patient, date, the text from 10. */
+std::string NoteImage(long patient, long date, const std::string& text) {
+  std::string r(std::max<size_t>(note_record::kFixedSize, 10 + text.size() + 1), '\0');
+  r[0] = char(note_record::kClinical);
+  std::memcpy(&r[2], &patient, 4);
+  std::memcpy(&r[6], &date, 4);
+  std::memcpy(&r[10], text.data(), text.size());
+  return r;
+}
+
+class HistoryTool : public PracticeTest {
+ protected:
+  /* The tool's output with its line ends as "\n". */
+  ToolRun Tool(const std::string& arguments) {
+    ToolRun run = PracticeTest::Tool(arguments);
+    std::string text;
+    for (char c : run.output)
+      if (c != '\r') text += c;
+    run.output = text;
+    return run;
+  }
+  void SetUp() override {
+    ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
+    session_ = OpenSession(DataDir());
+    ASSERT_NE(0, session_);
+    notes_ = KDB_OpenFile(session_, note_record::kFile);
+    ASSERT_NE(0, notes_);
+  }
+  void TearDown() override {
+    if (session_) KDB_EndSession(session_);
+  }
+  /* Adds a note and leaves it the current record. */
+  void Add(long patient, long date, const std::string& text) {
+    std::string r = NoteImage(patient, date, text);
+    ASSERT_NE(0, KDB_AddRec(notes_, &r[0])) << KDB_GetLastErrorNum(session_);
+  }
+  void Rewrite(long patient, long date, const std::string& text) {
+    const std::string r = NoteImage(patient, date, text);
+    ASSERT_NE(0, KDB_WriteRec(notes_, r.data())) << KDB_GetLastErrorNum(session_);
+  }
+  /* The current text of the note (patient, date), found again. */
+  std::string Text(long patient, long date) {
+    uint8_t key[13] = {note_record::kClinical};
+    std::memcpy(key + 1, &patient, 4);
+    std::memcpy(key + 5, &date, 4);
+    uint8_t fixed[note_record::kFixedSize];
+    if (!KDB_FindRec(notes_, note_record::kIndex, key, fixed)) return "<none>";
+    std::string whole(size_t(KDB_GetVarRecLength(notes_)) + 1, '\0');
+    KDB_ReadEntireVarRec(notes_, &whole[0]);
+    return whole.c_str() + 10;
+  }
+  KDB_SESSION session_ = 0;
+  KDB_HANDLE notes_ = 0;
+};
+
+const long kMay1 = suite_calendar::DayNumber(2024, 5, 1);
+const long kMay2 = suite_calendar::DayNumber(2024, 5, 2);
+
+TEST_F(HistoryTool, ANotesVersionsShowWhoChangedItAndHowItsTextChanged) {
+  KDB_SetLoggedInUser("anna", "Anna Berg");
+  Add(5, kMay1, "Tooth 3: filling");
+  Rewrite(5, kMay1, "Tooth 3: filling, composite");
+  Rewrite(5, kMay1, "Tooth 3: crown\r\nnext visit: 2 weeks");
+  Add(6, kMay2, "Other patient");
+  Rewrite(6, kMay2, "Other patient, rewritten");
+  KDB_SetLoggedInUser("", "");
+
+  const ToolRun run = Tool("history " + Dir() + " --file 44 --patient 5");
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  const char* expected[] = {
+      "# history of data file 44 (notes)",
+      "record @1",
+      "  version 1: rewrite, ",
+      ", by anna (Anna Berg), workstation ",
+      "    text: \"Tooth 3: filling\"\n    appended: \", composite\"\n",
+      "  version 2: rewrite, ",
+      "    text: \"Tooth 3: filling, composite\"\n"
+      "    - \"Tooth 3: filling, composite\"\n"
+      "    + \"Tooth 3: crown\"\n"
+      "    + \"next visit: 2 weeks\"\n",
+      "# 2 version(s)",
+  };
+  size_t at = 0;
+  for (const char* part : expected) {
+    const size_t found = run.output.find(part, at);
+    ASSERT_NE(std::string::npos, found) << "missing, in order: " << part << "\n" << run.output;
+    at = found;
+  }
+  EXPECT_EQ(std::string::npos, run.output.find("Other patient")) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("program test_history_tool.exe")) << run.output;
+
+  const ToolRun byDate = Tool("history " + Dir() + " --file 44 --date 05/02/2024");
+  ASSERT_EQ(0, byDate.exitCode) << byDate.output;
+  EXPECT_NE(std::string::npos, byDate.output.find("appended: \", rewritten\"")) << byDate.output;
+  EXPECT_NE(std::string::npos, byDate.output.find("# 1 version(s)")) << byDate.output;
+
+  const ToolRun unkept = Tool("history " + Dir() + " --file 47");
+  EXPECT_EQ(0, unkept.exitCode);
+  EXPECT_NE(std::string::npos, unkept.output.find("keeps no history")) << unkept.output;
+}
+
+TEST_F(HistoryTool, RestorePutsAVersionBackAsANewKeptChangeAndMeetsLocks) {
+  Add(5, kMay1, "first");
+  Rewrite(5, kMay1, "first, then wrong");
+  ToolRun run = Tool("restore " + Dir() + " --version 1");
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("restored version 1: data file 44, record @1"));
+  EXPECT_EQ("first", Text(5, kMay1));
+
+  run = Tool("history " + Dir() + " --file 44");
+  ASSERT_EQ(0, run.exitCode) << run.output;
+  const size_t restore = run.output.find("version 2: restore");
+  ASSERT_NE(std::string::npos, restore) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("no suite user", restore)) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("program pelloradb.exe", restore)) << run.output;
+  EXPECT_NE(std::string::npos,
+            run.output.find("text: \"first, then wrong\"\n    - \"first, then wrong\"\n    + \"first\"",
+                            restore))
+      << run.output;
+
+  // Held locked by this process (an editor): the tool's restore is refused, nothing changes.
+  ASSERT_NE(0, KDB_LKISAM(session_, KDB_LOCK_PLAIN));
+  ASSERT_EQ("first", Text(5, kMay1));
+  run = Tool("restore " + Dir() + " --version 1");
+  EXPECT_EQ(4, run.exitCode) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("is locked by another program")) << run.output;
+  KDB_LKISAM(session_, KDB_LOCK_END);
+  run = Tool("history " + Dir() + " --file 44");
+  EXPECT_NE(std::string::npos, run.output.find("# 2 version(s)")) << run.output;
+}
+
+TEST_F(HistoryTool, WrongArgumentsAreUsageErrors) {
+  const struct {
+    const char* arguments;
+    const char* says;
+    long exitCode;
+  } cases[] = {
+      {"history DIR", "expected the data folder and --file N", 1},
+      {"history DIR --file", "expected the data folder and --file N", 1},
+      {"history DIR --file 0", "N must be a data file number", 1},
+      {"history DIR --file 999", "not a data file", 1},
+      {"history DIR --file 44 --date 13/40/2024", "D must be a date", 1},
+      {"history DIR --file 44 --patient x", "P must be a patient id", 1},
+      {"history DIR --file 47 --patient 5", "name no patient", 1},
+      {"history DIR --file 18 --date 05/01/2024", "name no date", 1},
+      {"history DIR --file 44 --sort 1", "unknown option", 1},
+      {"restore DIR", "--version V", 1},
+      {"restore DIR --version -3", "--version V", 1},
+      {"restore DIR --version 99", "there is no version 99", 4},
+  };
+  for (const auto& c : cases) {
+    std::string arguments = c.arguments;
+    arguments.replace(arguments.find("DIR"), 3, Dir());
+    const ToolRun run = Tool(arguments);
+    EXPECT_EQ(c.exitCode, run.exitCode) << c.arguments << "\n" << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(c.says)) << c.arguments << "\n" << run.output;
+  }
+}
+
+}  // namespace
