@@ -1,7 +1,30 @@
 /* lock_file.cpp - see lock_file.h. */
 #include "lock_file.h"
 
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "login_identity.h"
+
 namespace kdb {
+namespace {
+
+OVERLAPPED At(uint64_t offset) {
+  OVERLAPPED o{};
+  o.Offset = DWORD(offset);
+  o.OffsetHigh = DWORD(offset >> 32);
+  return o;
+}
+
+uint64_t BlockStart(int block) { return uint64_t(block) * kHolderBlockSize; }
+uint64_t EntryStart(int block, int entry) {
+  return BlockStart(block) + sizeof(HolderBlockHeader) + uint64_t(entry) * sizeof(HolderEntry);
+}
+
+std::string Text(const char (&in)[64]) { return std::string(in, strnlen(in, sizeof in)); }
+
+}  // namespace
 
 LockFile::~LockFile() {
   if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -14,19 +37,151 @@ bool LockFile::Open(const std::string& path) {
   return handle_ != INVALID_HANDLE_VALUE;
 }
 
-bool LockFile::TryLock(uint64_t offset, bool exclusive) {
-  OVERLAPPED o{};
-  o.Offset = DWORD(offset);
-  o.OffsetHigh = DWORD(offset >> 32);
+bool LockFile::LockByte(uint64_t offset, bool exclusive) {
+  OVERLAPPED o = At(offset);
   DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
   return LockFileEx(handle_, flags, 0, 1, 0, &o) != FALSE;
 }
 
-void LockFile::Unlock(uint64_t offset) {
-  OVERLAPPED o{};
-  o.Offset = DWORD(offset);
-  o.OffsetHigh = DWORD(offset >> 32);
+void LockFile::UnlockByte(uint64_t offset) {
+  OVERLAPPED o = At(offset);
   UnlockFileEx(handle_, 0, 1, 0, &o);
+}
+
+bool LockFile::WriteAt(uint64_t at, const void* data, DWORD size) {
+  OVERLAPPED o = At(at);
+  DWORD written = 0;
+  return WriteFile(handle_, data, size, &written, &o) && written == size;
+}
+
+bool LockFile::TryLock(uint64_t offset, bool exclusive) {
+  if (!LockByte(offset, exclusive)) return false;
+  if (KDB_LOCK_HOLDERS && exclusive && IsRecordLock(offset)) Publish(offset);
+  return true;
+}
+
+void LockFile::Unlock(uint64_t offset) {
+  if (KDB_LOCK_HOLDERS && !entry_.empty()) {
+    auto it = entry_.find(offset);
+    if (it != entry_.end()) {
+      /* Cleared before the lock goes: an entry read while its block lives is a lock held. */
+      const uint64_t none = 0;
+      WriteAt(EntryStart(block_, it->second), &none, sizeof none);
+      free_.push_back(it->second);
+      entry_.erase(it);
+    }
+  }
+  UnlockByte(offset);
+}
+
+bool LockFile::Ready() {
+  if (block_ == -2) return false;
+  if (block_ == -1) {
+    for (int b = 0; b < kHolderBlocks && block_ < 0; ++b)
+      if (LockByte(kHolderClaims + uint64_t(b), true)) block_ = b;
+    if (block_ < 0) {
+      block_ = -2;
+      return false;
+    }
+    /* A block's last owner may have left entries: they go with the header's first write. */
+    std::vector<uint8_t> empty(kHolderBlockSize - sizeof(HolderBlockHeader), 0);
+    WriteAt(EntryStart(block_, 0), empty.data(), DWORD(empty.size()));
+    free_.clear();
+    for (int e = kHolderEntries - 1; e >= 0; --e) free_.push_back(e);
+    identity_ = 0;
+  }
+  const unsigned version = IdentityVersion();
+  if (identity_ != version) {
+    const LoginIdentity who = CurrentIdentity();
+    HolderBlockHeader h{};
+    h.magic = kHolderMagic;
+    h.process = GetCurrentProcessId();
+    CopyText(who.login, h.login);
+    CopyText(who.name, h.name);
+    CopyText(who.workstation, h.workstation);
+    CopyText(who.windowsUser, h.windowsUser);
+    CopyText(who.program, h.program);
+    h.loggedInSince = who.since;
+    if (WriteAt(BlockStart(block_), &h, sizeof h)) identity_ = version;
+  }
+  return true;
+}
+
+void LockFile::Publish(uint64_t offset) {
+  if (!Ready() || free_.empty()) return;
+  try {
+    const int e = free_.back();
+    const HolderEntry entry{offset, int64_t(time(nullptr))};
+    if (!WriteAt(EntryStart(block_, e), &entry, sizeof entry)) return;
+    entry_.emplace(offset, e);
+    free_.pop_back();
+  } catch (...) {
+    /* no room to remember the entry: the lock stands without its holder */
+  }
+}
+
+template <typename F>
+int LockFile::Walk(F seen) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle_, &size)) return KDB_ERR_IO;
+  const uint64_t length = std::min<uint64_t>(uint64_t(size.QuadPart), uint64_t(kHolderBlocks) * kHolderBlockSize);
+  std::vector<uint8_t> table(size_t(length / kHolderBlockSize) * kHolderBlockSize);
+  if (table.empty()) return 0;
+  OVERLAPPED o = At(0);
+  DWORD read = 0;
+  if (!ReadFile(handle_, table.data(), DWORD(table.size()), &read, &o)) return KDB_ERR_IO;
+  for (int b = 0; uint64_t(b + 1) * kHolderBlockSize <= read; ++b) {
+    const uint8_t* block = table.data() + BlockStart(b);
+    HolderBlockHeader h;
+    std::memcpy(&h, block, sizeof h);
+    if (h.magic != kHolderMagic) continue;
+    bool checked = false, alive = false;
+    for (int e = 0; e < kHolderEntries; ++e) {
+      HolderEntry entry;
+      std::memcpy(&entry, block + sizeof h + size_t(e) * sizeof entry, sizeof entry);
+      if (!entry.offset || !IsRecordLock(entry.offset)) continue;
+      if (!checked) {
+        /* Alive while its claim byte is held: by this session, or by another handle. */
+        checked = true;
+        alive = b == block_ || !LockByte(kHolderClaims + uint64_t(b), true);
+        if (!alive) UnlockByte(kHolderClaims + uint64_t(b));
+      }
+      if (!alive) break;
+      LockHolder holder;
+      holder.offset = entry.offset;
+      holder.since = entry.since;
+      holder.who.login = Text(h.login);
+      holder.who.name = Text(h.name);
+      holder.who.workstation = Text(h.workstation);
+      holder.who.windowsUser = Text(h.windowsUser);
+      holder.who.program = Text(h.program);
+      holder.who.since = h.loggedInSince;
+      if (!seen(holder)) return 0;
+    }
+  }
+  return 0;
+}
+
+bool LockFile::FindHolder(uint64_t offset, LockHolder* out) {
+  bool found = false;
+  Walk([&](const LockHolder& h) {
+    if (h.offset != offset) return true;
+    *out = h;
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+int LockFile::ListHolders(std::vector<LockHolder>* out) {
+  out->clear();
+  int e = Walk([&](const LockHolder& h) {
+    out->push_back(h);
+    return true;
+  });
+  std::sort(out->begin(), out->end(),
+            [](const LockHolder& a, const LockHolder& b) { return a.offset < b.offset; });
+  return e;
 }
 
 }  // namespace kdb
