@@ -18,15 +18,14 @@ OVERLAPPED At(uint64_t offset) {
 }
 
 uint64_t BlockStart(int block) { return uint64_t(block) * kHolderBlockSize; }
-uint64_t EntryStart(int block, int entry) {
-  return BlockStart(block) + sizeof(HolderBlockHeader) + uint64_t(entry) * sizeof(HolderEntry);
-}
 
 std::string Text(const char (&in)[64]) { return std::string(in, strnlen(in, sizeof in)); }
 
 }  // namespace
 
 LockFile::~LockFile() {
+  if (view_) UnmapViewOfFile(view_);
+  if (mapping_) CloseHandle(mapping_);
   if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 }
 
@@ -48,10 +47,19 @@ void LockFile::UnlockByte(uint64_t offset) {
   UnlockFileEx(handle_, 0, 1, 0, &o);
 }
 
-bool LockFile::WriteAt(uint64_t at, const void* data, DWORD size) {
-  OVERLAPPED o = At(at);
-  DWORD written = 0;
-  return WriteFile(handle_, data, size, &written, &o) && written == size;
+bool LockFile::MapBlock() {
+  /* Views start at the system's allocation granularity: map the window around the block. */
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  const uint64_t grain = info.dwAllocationGranularity ? info.dwAllocationGranularity : 65536;
+  const uint64_t start = BlockStart(block_) / grain * grain;
+  const uint64_t end = BlockStart(block_ + 1);
+  mapping_ = CreateFileMappingA(handle_, nullptr, PAGE_READWRITE, 0, DWORD(end), nullptr);
+  if (!mapping_) return false;
+  view_ = MapViewOfFile(mapping_, FILE_MAP_WRITE, DWORD(start >> 32), DWORD(start), SIZE_T(end - start));
+  if (!view_) return false;
+  block_view_ = static_cast<uint8_t*>(view_) + (BlockStart(block_) - start);
+  return true;
 }
 
 bool LockFile::TryLock(uint64_t offset, bool exclusive) {
@@ -65,8 +73,7 @@ void LockFile::Unlock(uint64_t offset) {
     auto it = entry_.find(offset);
     if (it != entry_.end()) {
       /* Cleared before the lock goes: an entry read while its block lives is a lock held. */
-      const uint64_t none = 0;
-      WriteAt(EntryStart(block_, it->second), &none, sizeof none);
+      static_cast<volatile uint64_t&>(Entries()[it->second].offset) = 0;
       free_.push_back(it->second);
       entry_.erase(it);
     }
@@ -79,13 +86,16 @@ bool LockFile::Ready() {
   if (block_ == -1) {
     for (int b = 0; b < kHolderBlocks && block_ < 0; ++b)
       if (LockByte(kHolderClaims + uint64_t(b), true)) block_ = b;
+    if (block_ >= 0 && !MapBlock()) {
+      UnlockByte(kHolderClaims + uint64_t(block_));
+      block_ = -1;
+    }
     if (block_ < 0) {
       block_ = -2;
       return false;
     }
-    /* A block's last owner may have left entries: they go with the header's first write. */
-    std::vector<uint8_t> empty(kHolderBlockSize - sizeof(HolderBlockHeader), 0);
-    WriteAt(EntryStart(block_, 0), empty.data(), DWORD(empty.size()));
+    /* A block's last owner may have left entries: they go before the header is written. */
+    std::memset(block_view_ + sizeof(HolderBlockHeader), 0, kHolderBlockSize - sizeof(HolderBlockHeader));
     free_.clear();
     for (int e = kHolderEntries - 1; e >= 0; --e) free_.push_back(e);
     identity_ = 0;
@@ -102,7 +112,8 @@ bool LockFile::Ready() {
     CopyText(who.windowsUser, h.windowsUser);
     CopyText(who.program, h.program);
     h.loggedInSince = who.since;
-    if (WriteAt(BlockStart(block_), &h, sizeof h)) identity_ = version;
+    std::memcpy(block_view_, &h, sizeof h);
+    identity_ = version;
   }
   return true;
 }
@@ -111,9 +122,10 @@ void LockFile::Publish(uint64_t offset) {
   if (!Ready() || free_.empty()) return;
   try {
     const int e = free_.back();
-    const HolderEntry entry{offset, int64_t(time(nullptr))};
-    if (!WriteAt(EntryStart(block_, e), &entry, sizeof entry)) return;
     entry_.emplace(offset, e);
+    /* The time first: an entry counts once its offset is there. */
+    static_cast<volatile int64_t&>(Entries()[e].since) = int64_t(time(nullptr));
+    static_cast<volatile uint64_t&>(Entries()[e].offset) = offset;
     free_.pop_back();
   } catch (...) {
     /* no room to remember the entry: the lock stands without its holder */

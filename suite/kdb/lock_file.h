@@ -12,8 +12,11 @@
 ** record lock claims a free block by locking its claim byte (kHolderClaims + block) for as long
 ** as it lives, writes its identity into the block's header and, for every record lock it holds,
 ** one entry (the lock's offset and when it was taken): written after the lock is taken, cleared
-** before it is released, never flushed. A block counts only while its claim byte is held, so
-** the entries of a session that ended, however it ended, are never read as a holder's.
+** before it is released. The session writes its block through a view of the file mapped into
+** memory, so an entry costs two memory stores and never a write call or a flush; others read
+** the table with ReadFile, which sees what the views hold. A block counts only while its claim
+** byte is held, so the entries of a session that ended, however it ended, are never read as a
+** holder's.
 */
 #pragma once
 
@@ -94,7 +97,9 @@ class LockFile final : public RecordLocks {
  private:
   bool LockByte(uint64_t offset, bool exclusive);
   void UnlockByte(uint64_t offset);
-  bool WriteAt(uint64_t at, const void* data, DWORD size);
+  /* Maps the view of the claimed block; false when the file cannot be mapped. */
+  bool MapBlock();
+  HolderEntry* Entries() { return reinterpret_cast<HolderEntry*>(block_view_ + sizeof(HolderBlockHeader)); }
   /* Claims a block (once) and writes the header again when the identity changed. */
   bool Ready();
   void Publish(uint64_t offset);
@@ -103,6 +108,9 @@ class LockFile final : public RecordLocks {
   int Walk(F seen);
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  HANDLE mapping_ = nullptr;
+  void* view_ = nullptr;                    /* the mapped window that holds the block */
+  uint8_t* block_view_ = nullptr;           /* the claimed block in it */
   int block_ = -1;                          /* the claimed block; -1 none yet, -2 none free */
   unsigned identity_ = 0;                   /* identity version the header holds */
   std::vector<int> free_;                   /* free entries of the block */

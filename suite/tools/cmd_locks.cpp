@@ -20,7 +20,7 @@ void CALLBACK KeepLock(void* context, const KDB_LOCK_HOLDER* holder) {
 }
 
 /* One line: "data file 18 (patient file), record 2: Elena at FRONTDESK since 10:42, clinical
-** record (login elena, Windows user ev, torvane.exe)". */
+** record (torvane.exe; login elena, Windows user ev)". */
 std::string LockLine(const KDB_LOCK_HOLDER& lock, const SYSTEMTIME& now) {
   const char* file = suite_db::DataFileNameOf(lock.file);
   std::string line = "data file " + std::to_string(lock.file) + (file ? std::string(" (") + file + ")" : "") +
@@ -29,10 +29,11 @@ std::string LockLine(const KDB_LOCK_HOLDER& lock, const SYSTEMTIME& now) {
   if (!lock.program[0] && !lock.workstation[0])
     return line + "holder not known (a program that does not make itself known)";
   line += plr::ExpandHolder(plr::HolderTellable(parts) ? "%N at %W" : "a program at %W", parts, now);
-  line += " since " + plr::SinceText(parts.since, now) + ", " + plr::ProgramPart(parts.program);
-  line += std::string(" (login ") + (lock.login[0] ? lock.login : "none") + ", Windows user " +
-          (lock.windowsUser[0] ? lock.windowsUser : "unknown") + ", " + lock.program + ")";
-  return line;
+  const std::string part = plr::ProgramPart(parts.program);
+  line += " since " + plr::SinceText(parts.since, now) + ", " + part + " (";
+  if (part != parts.program) line += parts.program + "; ";
+  return line + "login " + (lock.login[0] ? lock.login : "none") + ", Windows user " +
+         (lock.windowsUser[0] ? lock.windowsUser : "unknown") + ")";
 }
 
 int RunLocks(int argc, char** argv);

@@ -219,6 +219,46 @@ TEST_F(KdbLocks, AConflictNamesTheHolderAndNeverOneThatEnded) {
   KDB_SetLoggedInUser("", "");
 }
 
+TEST_F(KdbLocks, PelloradbLocksListsTheLocksHeldWithTheirHolders) {
+  KDB_SetLoggedInUser("tester", "Test User");
+  KDB_HANDLE h = Open(18);
+  ASSERT_EQ(Read(h, 2, s_), 0);
+  const long two = KDB_GetFilePos(h);
+  ASSERT_EQ(Read(h, 1, s_), 0);
+  const long one = KDB_GetFilePos(h);
+  auto locks = [&] {
+    const std::string out = DataFile("locks.txt");
+    EXPECT_EQ(RunProcess("pelloradb.exe", "locks \"" + DataDir() + "\"", 60000, out), 0);
+    return ReadTextFile(out);
+  };
+  EXPECT_NE(locks().find(": no record is locked"), std::string::npos);
+
+  ChildProcess elena;
+  ASSERT_TRUE(StartLockHolder(elena, DataDir(), 2, "as elena Elena"));
+  KDB_LKISAM(s_, 2);
+  ASSERT_EQ(Read(h, 1, s_), 0);
+  const std::string ws = ThisWorkstation();
+  std::string text = locks();
+  EXPECT_NE(text.find(": 2 record lock(s) held"), std::string::npos) << text;
+  const std::string mine = "data file 18 (patient file), record " + std::to_string(one) +
+                           ": Test User at " + ws + " since ";
+  const std::string hers = "data file 18 (patient file), record " + std::to_string(two) +
+                           ": Elena at " + ws + " since ";
+  EXPECT_NE(text.find(mine), std::string::npos) << text;
+  EXPECT_NE(text.find(hers), std::string::npos) << text;
+  EXPECT_LT(text.find(mine), text.find(hers)) << "in record order";
+  EXPECT_NE(text.find(", kdb_lock_holder.exe (login elena, Windows user "), std::string::npos) << text;
+
+  elena.Kill();
+  for (int i = 0; i < 250 && locks().find(hers) != std::string::npos; ++i) Sleep(20);
+  text = locks();
+  EXPECT_EQ(text.find("Elena"), std::string::npos) << text;
+  EXPECT_NE(text.find(": 1 record lock(s) held"), std::string::npos) << text;
+  EXPECT_NE(text.find(mine), std::string::npos) << text;
+  KDB_LKISAM(s_, 0);
+  KDB_SetLoggedInUser("", "");
+}
+
 TEST_F(KdbLocks, ASetSeesAnotherProcessDeletingItsMemberAndMustBeStartedAgain) {
   KDB_HANDLE h = Open(18);
   Rec rec(558), key = Key32(0);
