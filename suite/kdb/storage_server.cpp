@@ -97,13 +97,13 @@ std::string Sql(uint32_t op, int file, int index) {
              " since = EXCLUDED.since, holder = EXCLUDED.holder)"
              " SELECT got FROM l";
     case kFindHolder:
-      return "SELECT CAST(extract(epoch FROM h.since) AS bigint), h.holder"
+      return "SELECT CAST(floor(extract(epoch FROM h.since)) AS bigint), h.holder"
              " FROM kdb_lock_holders h WHERE h.file = ? AND h.recno = ? AND EXISTS (SELECT 1"
              " FROM pg_locks l WHERE " + std::string(kHeldLock) + " AND l.pid = h.pid"
              " AND l.classid = CAST(h.file AS oid) AND l.objid = CAST(h.recno AS oid))";
     case kListHolders:
       return "SELECT CAST(l.classid AS bigint), CAST(l.objid AS bigint),"
-             " CAST(extract(epoch FROM h.since) AS bigint), h.holder FROM pg_locks l"
+             " CAST(floor(extract(epoch FROM h.since)) AS bigint), h.holder FROM pg_locks l"
              " LEFT JOIN kdb_lock_holders h ON h.pid = l.pid AND CAST(h.file AS oid) = l.classid"
              " AND CAST(h.recno AS oid) = l.objid WHERE " + std::string(kHeldLock) +
              " AND l.objid <> 4294967295 ORDER BY 1, 2";
