@@ -5,6 +5,8 @@
 **   engines_bench CONNECTION [--samples N]
 ** CONNECTION names an empty server database (ODBC keywords, no password). Two fresh data
 ** folders are made under %TEMP%; each gets 2000 patients and 2000 notes of 50 patients.
+** Taking and releasing a record lock is timed against PLRDB32_plainlocks.dll, the same library
+** built without making lock holders known.
 */
 #include <windows.h>
 #include <sql.h>
@@ -13,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -173,6 +177,64 @@ void Measure(Engine& e, int samples, std::vector<Row>& rows, int side) {
       }));
 }
 
+/* The library built without lock holders (bench/CMakeLists.txt), bound by name. */
+struct PlainLibrary {
+  short(WINAPI* init)(const char*);
+  KDB_SESSION(WINAPI* start)(short);
+  short(WINAPI* end)(KDB_SESSION);
+  KDB_HANDLE(WINAPI* open)(KDB_SESSION, short);
+  short(WINAPI* lockMode)(KDB_SESSION, short);
+  short(WINAPI* find)(KDB_HANDLE, short, const void*, void*);
+  short(WINAPI* unlock)(KDB_HANDLE);
+  bool Load() {
+    HMODULE m = LoadLibraryA("PLRDB32_plainlocks.dll");
+    if (!m) return false;
+    auto bind = [m](auto& f, const char* name) {
+      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(
+          reinterpret_cast<void*>(GetProcAddress(m, name)));
+      return f != nullptr;
+    };
+    return bind(init, "KDB_InitDataBase") && bind(start, "KDB_StartSession") &&
+           bind(end, "KDB_EndSession") && bind(open, "KDB_OpenFile") &&
+           bind(lockMode, "KDB_LKISAM") && bind(find, "KDB_FindRec") &&
+           bind(unlock, "KDB_UnlockCurRecord");
+  }
+};
+
+/* Taking and releasing a patient's record lock (a locking search, then the unlock), with the
+** holder made known (this library) and without (the plain library), sample by sample in turn. */
+void MeasureLocks(Engine& e, PlainLibrary& plain, int samples, std::vector<Row>& rows, int side) {
+  KDB_InitDataBase(e.dir.c_str());
+  plain.init(e.dir.c_str());
+  KDB_SESSION ps = plain.start(1);
+  KDB_HANDLE ph = ps ? plain.open(ps, 18) : 0;
+  KDB_LKISAM(e.s, 2);
+  plain.lockMode(ps, 2);
+  Rec rec(2048), k(4);
+  std::vector<double> with, without;
+  for (int i = 0; i < samples; ++i) {
+    Put32(k, 0, 1 + (i * 37) % kPatients);
+    double t0 = Now();
+    plain.find(ph, 19, k.data(), rec.data());
+    plain.unlock(ph);
+    double t1 = Now();
+    KDB_FindRec(e.patients, 19, k.data(), rec.data());
+    KDB_UnlockCurRecord(e.patients);
+    double t2 = Now();
+    without.push_back(t1 - t0);
+    with.push_back(t2 - t1);
+  }
+  KDB_LKISAM(e.s, 0);
+  if (ps) plain.end(ps);
+  const char* names[] = {"lock+unlock, holder unknown", "lock+unlock, holder known"};
+  double medians[] = {Median(without), Median(with)};
+  for (int r = 0; r < 2; ++r) {
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return std::strcmp(x.name, names[r]) == 0; });
+    if (it == rows.end()) it = rows.insert(rows.end(), Row{names[r], {0, 0}});
+    it->micros[side] = medians[r];
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +254,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "engines_bench: the databases could not be made (an empty server database?)\n");
     return 2;
   }
+  PlainLibrary plain;
+  if (!plain.Load()) {
+    std::fprintf(stderr, "engines_bench: PLRDB32_plainlocks.dll could not be loaded\n");
+    return 2;
+  }
   std::vector<Row> rows;
   for (int side = 0; side < 2; ++side) {
     Engine& e = engines[side];
@@ -202,6 +269,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: filled in %.1f s\n", e.name.c_str(), (Now() - start) / 1e6);
     Measure(e, samples, rows, side);
+    MeasureLocks(e, plain, samples, rows, side);
     Close(e);
   }
   double floor = RawRoundTrip(connection, samples);
@@ -211,5 +279,9 @@ int main(int argc, char** argv) {
     std::printf("%-30s %10.1f %10.1f %7.1fx %9.1fx\n", r.name, r.micros[0], r.micros[1],
                 r.micros[0] ? r.micros[1] / r.micros[0] : 0, floor ? r.micros[1] / floor : 0);
   std::printf("%-30s %10s %10.1f\n", "raw ODBC point read (floor)", "-", floor);
+  if (rows.size() >= 2 && rows[rows.size() - 2].micros[0] && rows[rows.size() - 2].micros[1])
+    std::printf("%-30s %9.2fx %9.2fx\n", "lock+unlock: known / unknown",
+                rows.back().micros[0] / rows[rows.size() - 2].micros[0],
+                rows.back().micros[1] / rows[rows.size() - 2].micros[1]);
   return 0;
 }

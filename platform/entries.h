@@ -42,7 +42,8 @@
   X(KDB, KDB_GetLastResultNum, 0, short, (KDB_SESSION s), (s), KDB_ERR_UNBOUND)                    \
   X(KDB, KDB_GetLastErrorNum, 0, short, (KDB_SESSION s), (s), KDB_ERR_UNBOUND)                     \
   X(KDB, KDB_GetLastFileNum, 0, short, (KDB_SESSION s), (s), 0)                                  \
-  X(KDB, KDB_SetLoggedInUser, 0, short, (const char* l, const char* n), (l, n), 0)
+  X(KDB, KDB_SetLoggedInUser, 0, short, (const char* l, const char* n), (l, n), 0)           \
+  X(KDB, KDB_GetLockHolder, 0, short, (short f, KDB_LOCK_HOLDER* h), (f, h), 0)
 
 #define PLATFORM_PLR_ENTRIES(X)                                                                    \
   X(PLR, PlrRecordLocked, 3, int, (HWND o, short f), (o, f), IDCANCEL)                             \

@@ -245,6 +245,33 @@ short WINAPI KDB_GetLastFileNum(KDB_SESSION session);
 ** program. Null is taken as empty; texts are cut at 63 bytes. Returns nonzero. */
 short WINAPI KDB_SetLoggedInUser(const char* login, const char* name);
 
+/* Who holds a record lock, as the holder made it known when it took the lock. Every session
+** that takes a record lock makes known the user logged in (KDB_SetLoggedInUser), its
+** workstation, Windows user and program, and when it took the lock: on the database file in a
+** table kept in pellora.lck (never flushed, each entry valid only while the session that wrote
+** it lives), on the server beside its advisory locks (valid only while the server holds the
+** lock for that connection). So a holder that ended, however it ended, is never named. Texts
+** end with a zero byte; a text the holder did not know (nobody logged in) is empty. */
+typedef struct KDB_LOCK_HOLDER {
+  short file;          /* data file of the locked record */
+  long recno;          /* the record's number (its position, KDB_GetFilePos) */
+  LONGLONG since;      /* when the lock was taken: seconds since 1 January 1970, UTC */
+  char login[64];      /* login of the suite user logged in at the holder */
+  char name[64];       /* that user's display name */
+  char workstation[64];/* the holder's computer name */
+  char windowsUser[64];/* the Windows user the holder runs as */
+  char program[64];    /* file name of the holder's program, e.g. "torvane.exe" */
+} KDB_LOCK_HOLDER;
+
+/* The holder of the record lock that the last lock conflict (error 42) of this process met, in
+** any of its sessions, when that conflict was on data file `file` (0: on any file): what the
+** record-locked prompt names. Returns 1 with `holder` filled; 0 when there was no such conflict,
+** when its holder could not be told (it took its lock through an older library, its table
+** entries were full, the server keeps no holder table) or when the conflict was on another
+** file, and once a session of this process has taken that record's lock since. Reading it
+** changes nothing, so a prompt shown again names the same holder until the next conflict. */
+short WINAPI KDB_GetLockHolder(short file, KDB_LOCK_HOLDER* holder);
+
 #ifdef __cplusplus
 }
 #endif

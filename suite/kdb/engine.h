@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "kdb.h"
+#include "lock_holder.h"
 
 namespace kdb {
 
@@ -59,6 +61,11 @@ short ReadCurrentWhole(KDB_HANDLE h, void* buffer);
 long CurrentPosition(KDB_HANDLE h);
 short ReadAtPosition(KDB_HANDLE h, long position, void* record);
 short SetCurrent(KDB_HANDLE h, short file, long position, void* record, short reserved);
+/* The holder of the process's last lock conflict, when it was on data file (or index) `file`
+** (0 any): false when there is none or its holder is not known. */
+bool LastConflict(short file, LockHolder* out);
+/* Every record lock held now on the session's database, with the holders that can be seen. */
+int ListLocks(KDB_SESSION session, std::vector<LockHolder>* out);
 /* Key length of index `index` of the handle's file (engine_keys.cpp); reads no record. */
 short IndexKeyLength(KDB_HANDLE h, short index);
 

@@ -63,6 +63,39 @@ SetState* FindSet(long set, Session** session) {
 }
 
 
+bool TakeRecordLock(Session& s, uint64_t offset) {
+  Library& lib = Lib();
+  if (s.recordLocks->TryLock(offset, true)) {
+    if (lib.conflictOffset == offset) {
+      lib.conflictOffset = 0;
+      lib.conflictKnown = false;
+    }
+    return true;
+  }
+  lib.conflictOffset = offset;
+  lib.conflictKnown = s.recordLocks->FindHolder(offset, &lib.conflict);
+  return false;
+}
+
+bool LastConflict(short file, LockHolder* out) {
+  Library& lib = Lib();
+  if (!lib.conflictKnown) return false;
+  if (file) {
+    const FileDef* def = lib.dict.FileForNumber(file);
+    if (!def || uint64_t(def->number) != (lib.conflict.offset >> 32)) return false;
+  }
+  *out = lib.conflict;
+  return true;
+}
+
+int ListLocks(KDB_SESSION number, std::vector<LockHolder>* out) {
+  Session* s = FindSession(number);
+  if (!s) return KDB_ERR_NO_SESSION;
+  int e = s->recordLocks->ListHolders(out);
+  s->Record(short(e), 0);
+  return e;
+}
+
 bool Locking(short state) { return state == 2 || state == 3 || state == 4 || state == 11; }
 
 void Release(Session& s, uint64_t offset) {
@@ -85,7 +118,7 @@ int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken) {
   if (!Locking(s.lockState)) return 0;
   uint64_t off = RecordLockOffset(f.def->number, recno);
   if (!s.locks.count(off)) {
-    if (!s.recordLocks->TryLock(off, true)) return KDB_ERR_LOCKED;
+    if (!TakeRecordLock(s, off)) return KDB_ERR_LOCKED;
     s.locks.emplace(off, f.handle);
     *taken = true;
   }
@@ -151,7 +184,7 @@ int GuardWrite(Session& s, FileState& f, int64_t recno, bool* temporary) {
   *temporary = false;
   uint64_t off = RecordLockOffset(f.def->number, recno);
   if (s.locks.count(off)) return 0;
-  if (!s.recordLocks->TryLock(off, true)) return KDB_ERR_LOCKED;
+  if (!TakeRecordLock(s, off)) return KDB_ERR_LOCKED;
   *temporary = true;
   return 0;
 }

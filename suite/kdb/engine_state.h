@@ -89,6 +89,11 @@ struct Library {
   ChangeCounter changes; /* the workstation's count of writes to the database */
   std::map<int, std::unique_ptr<Session>> sessions;
   int nextSession = 1;
+  /* The last lock conflict a session of this process met: its lock, and its holder when
+  ** known (KDB_GetLockHolder). */
+  uint64_t conflictOffset = 0;
+  bool conflictKnown = false;
+  LockHolder conflict;
 };
 
 
@@ -110,6 +115,10 @@ inline int NextFree(int* counter, const auto& map) {
   }
   return 0;
 }
+
+/* Takes a record's exclusive lock for the session: false when another holds it, whose holder
+** then becomes the process's last conflict; taking a lock ends a conflict on that record. */
+bool TakeRecordLock(Session& s, uint64_t offset);
 
 /* Whether a lock state locks the records read. */
 bool Locking(short state);

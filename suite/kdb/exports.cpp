@@ -1,7 +1,8 @@
 /*
 ** exports.cpp - the KDB_ functions of PLRDB32.dll (platform/kdb.h): each takes the engine's
 ** lock, calls the engine and turns any C++ exception into a failure result (error 2 when memory
-** ran out, else 90) so none crosses the DLL border.
+** ran out, else 90) so none crosses the DLL border. KDBA_ListLocks is here too: it works on a
+** session like the KDB_ functions.
 */
 #include <new>
 
@@ -134,6 +135,28 @@ short WINAPI KDB_GetLastErrorNum(KDB_SESSION s) {
 }
 short WINAPI KDB_GetLastFileNum(KDB_SESSION s) {
   return Guarded<short>(s, true, 0, [&] { return LastFile(s); });
+}
+
+short WINAPI KDB_GetLockHolder(short file, KDB_LOCK_HOLDER* holder) {
+  if (!holder) return 0;
+  return Guarded<short>(0, true, 0, [&]() -> short {
+    LockHolder h;
+    if (!LastConflict(file, &h)) return 0;
+    ToExported(h, holder);
+    return 1;
+  });
+}
+
+short WINAPI KDBA_ListLocks(KDB_SESSION s, KDBA_LOCK_LISTED listed, void* context) {
+  std::vector<LockHolder> locks;
+  const short e = Guarded<short>(s, true, KDB_ERR_MEMORY, [&] { return short(ListLocks(s, &locks)); });
+  /* Told outside the engine's lock: the listener may call the library. */
+  KDB_LOCK_HOLDER out;
+  for (const LockHolder& h : locks) {
+    ToExported(h, &out);
+    if (listed) listed(context, &out);
+  }
+  return e;
 }
 
 short WINAPI KDB_SetLoggedInUser(const char* login, const char* name) {

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "kdb.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -156,6 +158,16 @@ short WINAPI KDBA_FileCount(void);
 short WINAPI KDBA_GetFile(short position, KDBA_FILE* out);
 short WINAPI KDBA_GetIndex(short file, short position, KDBA_INDEX* out);
 short WINAPI KDBA_GetSegment(short index, short position, KDBA_SEGMENT* out);
+
+/* One record lock held now, with its holder (KDB_LOCK_HOLDER of kdb.h); texts empty when the
+** holder did not make itself known. */
+typedef void(CALLBACK* KDBA_LOCK_LISTED)(void* context, const KDB_LOCK_HOLDER* holder);
+/* Tells `listed` every record lock held now on the database of `session` by any session on any
+** workstation, in order of data file and record number, the session's own locks included:
+** on the database file the locks whose holders made themselves known (holders through an older
+** library cannot be seen), on the server every record lock the server holds. Returns 0, or the
+** library's error number (12 no such session, 8 the locks could not be read). */
+short WINAPI KDBA_ListLocks(KDB_SESSION session, KDBA_LOCK_LISTED listed, void* context);
 
 #ifdef __cplusplus
 }

@@ -1,19 +1,39 @@
 /*
-** lock_file.h - record locks as byte-range locks on the database's lock file (pellora.lck).
+** lock_file.h - record locks as byte-range locks on the database's lock file (pellora.lck), and
+** the table in which their holders make themselves known.
 **
 ** Each session opens the lock file through a handle of its own, so a lock conflicts with every
 ** other session, in this process or another, and the system drops it when the holder ends.
 ** A record's lock is the byte at (data file << 32 | record number); the byte at
 ** (data file << 32 | 0xFFFFFFFF) marks the data file as open (shared lock) or open exclusively.
+**
+** The holder table fills the start of the file (data file 0 does not exist, so no lock lies
+** below 4 GB): kHolderBlocks blocks of kHolderBlockSize bytes. A session that takes its first
+** record lock claims a free block by locking its claim byte (kHolderClaims + block) for as long
+** as it lives, writes its identity into the block's header and, for every record lock it holds,
+** one entry (the lock's offset and when it was taken): written after the lock is taken, cleared
+** before it is released. The session writes its block through a view of the file mapped into
+** memory, so an entry costs two memory stores and never a write call or a flush; others read
+** the table with ReadFile, which sees what the views hold. A block counts only while its claim
+** byte is held, so the entries of a session that ended, however it ended, are never read as a
+** holder's.
 */
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "storage.h"
+
+/* The benchmark builds a copy of the library without the holder table to compare with. */
+#ifndef KDB_LOCK_HOLDERS
+#define KDB_LOCK_HOLDERS 1
+#endif
 
 namespace kdb {
 
@@ -21,6 +41,42 @@ inline uint64_t RecordLockOffset(int file, int64_t recno) {
   return (uint64_t(uint16_t(file)) << 32) | uint64_t(uint32_t(recno));
 }
 inline uint64_t OpenMarkOffset(int file) { return (uint64_t(uint16_t(file)) << 32) | 0xFFFFFFFFu; }
+
+constexpr int kHolderBlocks = 256;
+constexpr uint32_t kHolderBlockSize = 4096;
+constexpr uint64_t kHolderClaims = 0x40000000; /* claim byte of block b: kHolderClaims + b */
+constexpr uint32_t kHolderMagic = 0x484B4C50;  /* "PLKH": a written block header */
+
+/* The header of a holder block: who the claiming session is. */
+struct HolderBlockHeader {
+  uint32_t magic;          /* kHolderMagic once written */
+  uint32_t process;        /* the holder's process id */
+  char login[64];          /* suite user logged in, zero-ended */
+  char name[64];           /* the user's display name */
+  char workstation[64];    /* computer name */
+  char windowsUser[64];    /* Windows user name */
+  char program[64];        /* program file name */
+  int64_t loggedInSince;   /* when the user logged in: seconds since 1970 (UTC), 0 never */
+  uint8_t reserved[176];   /* zero */
+};
+static_assert(offsetof(HolderBlockHeader, process) == 4);
+static_assert(offsetof(HolderBlockHeader, login) == 8);
+static_assert(offsetof(HolderBlockHeader, name) == 72);
+static_assert(offsetof(HolderBlockHeader, workstation) == 136);
+static_assert(offsetof(HolderBlockHeader, windowsUser) == 200);
+static_assert(offsetof(HolderBlockHeader, program) == 264);
+static_assert(offsetof(HolderBlockHeader, loggedInSince) == 328);
+static_assert(sizeof(HolderBlockHeader) == 512);
+
+/* One record lock of the block's session; after the header. */
+struct HolderEntry {
+  uint64_t offset; /* the lock's offset; 0 = a free entry */
+  int64_t since;   /* when it was taken: seconds since 1970 (UTC) */
+};
+static_assert(offsetof(HolderEntry, since) == 8);
+static_assert(sizeof(HolderEntry) == 16);
+
+constexpr int kHolderEntries = int((kHolderBlockSize - sizeof(HolderBlockHeader)) / sizeof(HolderEntry));
 
 class LockFile final : public RecordLocks {
  public:
@@ -31,12 +87,34 @@ class LockFile final : public RecordLocks {
   /* Opens (creating it if needed) `path`. False when it cannot be opened. */
   bool Open(const std::string& path);
   /* Takes the one-byte lock at `offset` without waiting; false when another handle holds a
-  ** conflicting lock. */
+  ** conflicting lock. A record's exclusive lock gets an entry in the session's block (when
+  ** one is free: the lock is taken all the same). */
   bool TryLock(uint64_t offset, bool exclusive) override;
   void Unlock(uint64_t offset) override;
+  bool FindHolder(uint64_t offset, LockHolder* out) override;
+  int ListHolders(std::vector<LockHolder>* out) override;
 
  private:
+  bool LockByte(uint64_t offset, bool exclusive);
+  void UnlockByte(uint64_t offset);
+  /* Maps the view of the claimed block; false when the file cannot be mapped. */
+  bool MapBlock();
+  HolderEntry* Entries() { return reinterpret_cast<HolderEntry*>(block_view_ + sizeof(HolderBlockHeader)); }
+  /* Claims a block (once) and writes the header again when the identity changed. */
+  bool Ready();
+  void Publish(uint64_t offset);
+  /* Calls `seen` for every entry of every live block, in block order. */
+  template <typename F>
+  int Walk(F seen);
+
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  HANDLE mapping_ = nullptr;
+  void* view_ = nullptr;                    /* the mapped window that holds the block */
+  uint8_t* block_view_ = nullptr;           /* the claimed block in it */
+  int block_ = -1;                          /* the claimed block; -1 none yet, -2 none free */
+  unsigned identity_ = 0;                   /* identity version the header holds */
+  std::vector<int> free_;                   /* free entries of the block */
+  std::unordered_map<uint64_t, int> entry_; /* lock offset -> its entry */
 };
 
 }  // namespace kdb

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
 
@@ -17,6 +18,8 @@ std::mutex& IdentityMutex() {
   static std::mutex m;
   return m;
 }
+
+std::atomic<unsigned> g_version{1};
 
 std::string Cut(const std::string& text) { return text.substr(0, kMaxText); }
 
@@ -48,11 +51,14 @@ void SetLoggedInUser(const std::string& login, const std::string& name) {
   id.login = Cut(login);
   id.name = Cut(name);
   id.since = id.login.empty() ? 0 : int64_t(time(nullptr));
+  g_version.fetch_add(1, std::memory_order_release);
 }
 
 LoginIdentity CurrentIdentity() {
   std::lock_guard<std::mutex> lock(IdentityMutex());
   return Identity();
 }
+
+unsigned IdentityVersion() { return g_version.load(std::memory_order_acquire); }
 
 }  // namespace kdb

@@ -25,4 +25,8 @@ void SetLoggedInUser(const std::string& login, const std::string& name);
 /* A copy of the identity as it stands; safe from any thread. */
 LoginIdentity CurrentIdentity();
 
+/* A number that changes whenever SetLoggedInUser does (1 before the first call), so a lock
+** holder can tell cheaply whether what it made known of itself is still right. */
+unsigned IdentityVersion();
+
 }  // namespace kdb

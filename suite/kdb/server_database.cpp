@@ -1,7 +1,8 @@
 /*
 ** server_database.cpp - making the tables of a practice database on a PostgreSQL server and
 ** loading its stored dictionary: tables kdb_files, kdb_indexes and kdb_segments as in the
-** database file, and kdb_marks (application id, format) in place of SQLite's pragmas.
+** database file, kdb_marks (application id, format) in place of SQLite's pragmas, and the
+** holders of record locks (kdb_lock_holders).
 */
 #include <cstring>
 #include <memory>
@@ -13,6 +14,13 @@
 namespace kdb {
 namespace {
 
+/* Who holds each record lock (storage_server.cpp): unlogged, so a row costs no durable write;
+** a row counts only while pg_locks shows its connection (pid) holding that record's lock. */
+constexpr const char* kLockHoldersTable =
+    "CREATE UNLOGGED TABLE IF NOT EXISTS kdb_lock_holders (file integer NOT NULL,"
+    " recno integer NOT NULL, pid integer NOT NULL, since timestamptz NOT NULL,"
+    " holder bytea NOT NULL, PRIMARY KEY (file, recno))";
+
 const char* const kSchema[] = {
     "CREATE TABLE kdb_marks (application_id integer NOT NULL, format integer NOT NULL)",
     "CREATE TABLE kdb_files (number integer PRIMARY KEY, name text NOT NULL,"
@@ -23,6 +31,7 @@ const char* const kSchema[] = {
     "CREATE TABLE kdb_segments (idx integer NOT NULL, seq integer NOT NULL,"
     " \"offset\" integer NOT NULL, width integer NOT NULL, type integer NOT NULL,"
     " PRIMARY KEY (idx, seq))",
+    kLockHoldersTable,
 };
 
 /* Runs a prepared statement with integer parameters (and one text at `textAt`, 0 none). */
@@ -105,6 +114,9 @@ int LoadServerDictionary(const std::string& connection, std::vector<FileDef>* fi
   OdbcConnection c;
   if (int e = c.Connect(connection)) return e;
   if (int e = CheckServerMarks(c)) return e;
+  /* A database made before lock holders were kept gets their table; without it (no right to
+  ** make it) locks are taken as before and their holders cannot be told. */
+  c.Exec(kLockHoldersTable);
   OdbcStatement fs, xs, ss;
   int e = fs.Prepare(&c, "SELECT number, fixed_size, variable, text_offset, recno_offset,"
                          " convert_to(name, 'UTF8') FROM kdb_files ORDER BY number");

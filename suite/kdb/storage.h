@@ -16,6 +16,7 @@
 
 #include "dictionary.h"
 #include "login_identity.h"
+#include "lock_holder.h"
 
 namespace kdb {
 
@@ -62,12 +63,17 @@ struct ReleaseCursor {
 using CursorHandle = std::unique_ptr<Cursor, ReleaseCursor>;
 
 /* Record locks: one-byte locks at offsets of lock_file.h (data file << 32 | record number),
-** taken without waiting; they conflict with every other holder and end with it. */
+** taken without waiting; they conflict with every other holder and end with it. A record's
+** exclusive lock also makes its holder known (lock_holder.h), for as long as it is held. */
 class RecordLocks {
  public:
   /* False when another holder has a conflicting lock (or the locks cannot be reached). */
   virtual bool TryLock(uint64_t offset, bool exclusive) = 0;
   virtual void Unlock(uint64_t offset) = 0;
+  /* Who holds the record lock at `offset` now: false when nobody made it known. */
+  virtual bool FindHolder(uint64_t offset, LockHolder* out) = 0;
+  /* Every record lock held now whose holder can be seen, in order of offset: 0 or 8. */
+  virtual int ListHolders(std::vector<LockHolder>* out) = 0;
 
  protected:
   ~RecordLocks() = default;

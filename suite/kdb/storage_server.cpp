@@ -13,7 +13,10 @@
 ** unique key checked inside a transaction is still free at its commit). Read transactions are
 ** repeatable-read and read-only: one snapshot, taken at their first read. Record locks are the
 ** server's session-level advisory locks, keyed by (data file, record number): they conflict
-** with every other connection on any workstation and end with the connection.
+** with every other connection on any workstation and end with the connection. A record's
+** exclusive lock is taken by the statement that also writes its holder's row into the unlogged
+** table kdb_lock_holders (one round trip, no durable write); a row counts only while pg_locks
+** shows its connection holding that lock, so it needs no removal when the lock ends.
 **
 ** Cursors fetch their entries in batches of kBatch rows and go on from the last one.
 */
@@ -24,6 +27,7 @@
 #include "kdb.h"
 #include "key_image.h"
 #include "lock_file.h"
+#include "login_identity.h"
 #include "odbc_connection.h"
 #include "storage.h"
 
@@ -38,9 +42,14 @@ enum Op : uint32_t {
   kAddKey, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
   kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kReadOnly, kInsertAt,
-  kKeep, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord
+  kKeep, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord,
+  kLockHolder, kFindHolder, kListHolders
 };
 constexpr uint32_t kCursor = 32; /* batch statements: kCursor + SeekKind */
+/* pg_locks rows of the record locks (exclusive, two-key advisory locks) held in this database. */
+constexpr const char* kHeldLock =
+    "l.locktype = 'advisory' AND l.granted AND l.mode = 'ExclusiveLock' AND l.objsubid = 2"
+    " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())";
 
 /* The history table (storage.h, Version); texts are kept as the bytes the library was given. */
 const char* const kHistoryTableSql[] = {
@@ -112,6 +121,27 @@ std::string Sql(uint32_t op, int file, int index) {
                                            " ORDER BY file, recno, version");
     case kVersionsOfRecord:
       return kVersionColumns + std::string("WHERE file = ? AND recno = ? ORDER BY version");
+    /* Parameters: data file, record number (the lock's two keys), the packed identity. */
+    case kLockHolder:
+      return "WITH k AS (SELECT CAST(? AS integer) AS f, CAST(? AS integer) AS r,"
+             " CAST(? AS bytea) AS who),"
+             " l AS (SELECT k.*, pg_try_advisory_lock(k.f, k.r) AS got FROM k),"
+             " h AS (INSERT INTO kdb_lock_holders (file, recno, pid, since, holder)"
+             " SELECT f, r, pg_backend_pid(), now(), who FROM l WHERE got"
+             " ON CONFLICT (file, recno) DO UPDATE SET pid = EXCLUDED.pid,"
+             " since = EXCLUDED.since, holder = EXCLUDED.holder)"
+             " SELECT got FROM l";
+    case kFindHolder:
+      return "SELECT CAST(floor(extract(epoch FROM h.since)) AS bigint), h.holder"
+             " FROM kdb_lock_holders h WHERE h.file = ? AND h.recno = ? AND EXISTS (SELECT 1"
+             " FROM pg_locks l WHERE " + std::string(kHeldLock) + " AND l.pid = h.pid"
+             " AND l.classid = CAST(h.file AS oid) AND l.objid = CAST(h.recno AS oid))";
+    case kListHolders:
+      return "SELECT CAST(l.classid AS bigint), CAST(l.objid AS bigint),"
+             " CAST(floor(extract(epoch FROM h.since)) AS bigint), h.holder FROM pg_locks l"
+             " LEFT JOIN kdb_lock_holders h ON h.pid = l.pid AND CAST(h.file AS oid) = l.classid"
+             " AND CAST(h.recno AS oid) = l.objid WHERE " + std::string(kHeldLock) +
+             " AND l.objid <> 4294967295 ORDER BY 1, 2";
   }
   return "";
 }
@@ -443,7 +473,13 @@ class ServerStore final : public Store, public RecordLocks {
 
   bool TryLock(uint64_t offset, bool exclusive) override {
     bool taken = false;
-    if (LockCall(exclusive ? kLockExclusive : kLockShared, offset, &taken) || !taken) return false;
+    int e = -1; /* not taken yet */
+    if (KDB_LOCK_HOLDERS && holders_ && exclusive && IsRecordLock(offset)) {
+      e = HolderLock(offset, &taken);
+      if (e) holders_ = false; /* no holder table: plain locks from now on */
+    }
+    if (e && LockCall(exclusive ? kLockExclusive : kLockShared, offset, &taken)) return false;
+    if (!taken) return false;
     try {
       held_[offset] = exclusive;
     } catch (...) {
@@ -460,10 +496,69 @@ class ServerStore final : public Store, public RecordLocks {
     Unlock(offset, exclusive);
   }
 
+  bool FindHolder(uint64_t offset, LockHolder* out) override {
+    OdbcStatement* st;
+    if (Get(kFindHolder, 0, 0, &st)) return false;
+    int32_t file = int32_t(offset >> 32), recno = int32_t(uint32_t(offset));
+    st->BindInt32(1, &file);
+    st->BindInt32(2, &recno);
+    int e = st->Execute();
+    if (!e) e = st->Fetch();
+    Bytes who;
+    if (!e) e = st->GetInt64(1, &out->since);
+    if (!e) e = st->GetBytes(2, &who);
+    st->Close();
+    if (e) return false;
+    out->offset = offset;
+    out->who = UnpackIdentity(who.data(), who.size());
+    return true;
+  }
+
+  int ListHolders(std::vector<LockHolder>* out) override {
+    out->clear();
+    OdbcStatement* st;
+    if (int e = Get(kListHolders, 0, 0, &st)) return e;
+    int e = st->Execute();
+    while (!e && !(e = st->Fetch())) {
+      int64_t file = 0, recno = 0;
+      Bytes who;
+      LockHolder h;
+      e = st->GetInt64(1, &file);
+      if (!e) e = st->GetInt64(2, &recno);
+      if (!e) e = st->GetInt64(3, &h.since);
+      if (!e) e = st->GetBytes(4, &who);
+      h.offset = RecordLockOffset(int(file), recno);
+      h.who = UnpackIdentity(who.data(), who.size());
+      if (!e) out->push_back(std::move(h));
+    }
+    st->Close();
+    return e == KDB_ERR_NOT_FOUND ? 0 : e;
+  }
+
  private:
   void Unlock(uint64_t offset, bool exclusive) {
     bool done = false;
     LockCall(exclusive ? kUnlockExclusive : kUnlockShared, offset, &done);
+  }
+  /* A record's exclusive lock with its holder's row; an error when the statement cannot run
+  ** (a database without the holder table), which takes no lock. */
+  int HolderLock(uint64_t offset, bool* taken) {
+    const unsigned version = IdentityVersion();
+    if (version != whoVersion_) {
+      who_ = PackIdentity(CurrentIdentity());
+      whoVersion_ = version;
+    }
+    OdbcStatement* st;
+    if (int e = Get(kLockHolder, 0, 0, &st)) return e;
+    int32_t file = int32_t(offset >> 32), recno = int32_t(uint32_t(offset));
+    st->BindInt32(1, &file);
+    st->BindInt32(2, &recno);
+    st->BindBytes(3, reinterpret_cast<const uint8_t*>(who_.data()), int(who_.size()));
+    int e = st->Execute();
+    if (!e) e = st->Fetch();
+    if (!e) e = st->GetBool(1, taken);
+    st->Close();
+    return e;
   }
   /* An advisory-lock function on (data file, record number) of a lock offset (lock_file.h). */
   int LockCall(Op op, uint64_t offset, bool* result) {
@@ -541,6 +636,9 @@ class ServerStore final : public Store, public RecordLocks {
   OdbcConnection c_;
   std::unordered_map<uint64_t, std::unique_ptr<OdbcStatement>> cache_;
   std::unordered_map<uint64_t, bool> held_; /* lock offset -> exclusive */
+  bool holders_ = true;                     /* record locks write their holder's row */
+  std::string who_;                         /* this process's identity, packed */
+  unsigned whoVersion_ = 0;                 /* the identity version who_ was packed at */
   std::vector<ServerCursor*> idle_;
   std::vector<Found> seekRows_;
 

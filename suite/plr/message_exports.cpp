@@ -1,28 +1,50 @@
 /*
 ** message_exports.cpp - the exported message boxes of plr32.dll: numbered messages (ordinal
 ** 20), the database error (ordinal 4), the record-locked prompt (ordinal 3) and the
-** database-not-found report (PLR_DBFindErr). Texts, markers and captions: message_text.h.
+** database-not-found report (PLR_DBFindErr). Texts, markers and captions: message_text.h. The
+** record-locked prompt names the holder of the record database's last lock conflict on the
+** file when it can be told (lock_holder_text.h), and otherwise says what it always said.
 */
 #include <windows.h>
 
+#include "kdb.h"
 #include "library_module.h"
+#include "lock_holder_text.h"
 #include "message_text.h"
 #include "plr.h"
 #include "settings.h"
 
 namespace {
 
-/* Shows message `number` of the string table with its numbers; the button pressed, 0 when no
-** box could be shown. */
-int ShowMessage(HWND owner, int kind, int number, const long* numbers, int count, UINT style) {
+/* Shows message `number` of the string table with its numbers (and, when `holder` is given,
+** the holder's markers); the button pressed, 0 when no box could be shown. */
+int ShowMessage(HWND owner, int kind, int number, const long* numbers, int count, UINT style,
+                const plr::LockHolderParts* holder = nullptr) {
   try {
-    const std::string text = plr::ExpandMessage(plr::LoadMessageText(plr::ThisLibrary(), number),
-                                                numbers, count, plr::DataDirectory());
+    std::string text = plr::ExpandMessage(plr::LoadMessageText(plr::ThisLibrary(), number),
+                                          numbers, count, plr::DataDirectory());
+    if (holder) {
+      SYSTEMTIME now;
+      GetLocalTime(&now);
+      text = plr::ExpandHolder(text, *holder, now);
+    }
     const std::string caption = plr::MessageCaption(kind, number);
     if ((style & MB_ICONMASK) == 0) style |= plr::MessageIcon(kind);
     return MessageBoxA(IsWindow(owner) ? owner : nullptr, text.c_str(), caption.c_str(), style);
   } catch (...) {
     return 0;
+  }
+}
+
+/* The holder of the lock conflict the record database met last on `file`, when it can be told. */
+bool ConflictHolder(short file, plr::LockHolderParts* parts) {
+  try {
+    KDB_LOCK_HOLDER h;
+    if (KDB_GetLockHolder(file, &h) != 1) return false;
+    *parts = plr::PartsOf(h);
+    return plr::HolderTellable(*parts);
+  } catch (...) {
+    return false;
   }
 }
 
@@ -44,8 +66,11 @@ int WINAPI PlrDbError(HWND owner, short file, short error, short lastFile) {
 
 int WINAPI PlrRecordLocked(HWND owner, short file) {
   const long numbers[1] = {file};
-  const int answer = ShowMessage(owner, PLR_MSG_WARNING, plr::kMsgRecordLocked, numbers, 1,
-                                 MB_RETRYCANCEL);
+  plr::LockHolderParts holder;
+  const bool named = ConflictHolder(file, &holder);
+  const int answer = ShowMessage(owner, PLR_MSG_WARNING,
+                                 named ? plr::kMsgRecordLockedBy : plr::kMsgRecordLocked, numbers,
+                                 1, MB_RETRYCANCEL, named ? &holder : nullptr);
   return answer == IDRETRY ? IDRETRY : IDCANCEL;
 }
 

@@ -22,6 +22,7 @@ namespace plr {
 /* Numbers of the library's own boxes in its string table (beside the suite's message numbers). */
 enum {
   kMsgRecordLocked = 9990,
+  kMsgRecordLockedBy = 9994, /* the record-locked prompt naming the holder (lock_holder_text.h) */
   kMsgDatabaseError = 9991,
   kMsgDatabaseNotFound = 9992,
   kMsgDatabaseUnusable = 9993, /* the database error of data file 0: the whole database */

@@ -2,6 +2,9 @@
 ** kdb_lock_holder.cpp - the other process of the lock and set tests.
 **   kdb_lock_holder DIR PATIENT          locks the patient record PATIENT (lock state 2), writes
 **                                        DIR\holder.ready and waits until it is killed
+**   kdb_lock_holder DIR PATIENT as LOGIN NAME
+**                                        the same with LOGIN (display name NAME) logged in, as
+**                                        the utility library tells the record database
 **   kdb_lock_holder DIR PATIENT delete   deletes that patient record and ends (exit code 0)
 ** Exit codes: 1 usage, 2 database, 3 the record could not be read, locked or deleted.
 */
@@ -14,7 +17,10 @@
 #include "kdb.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "delete")) return 1;
+  const bool remove = argc == 4 && std::string(argv[3]) == "delete";
+  const bool as = argc == 6 && std::string(argv[3]) == "as";
+  if (argc != 3 && !remove && !as) return 1;
+  if (as) KDB_SetLoggedInUser(argv[4], argv[5]);
   if (KDB_InitDataBase(argv[1]) != 1) return 2;
   KDB_SESSION s = KDB_StartSession(1);
   KDB_HANDLE h = s ? KDB_OpenFile(s, 18) : 0;
@@ -23,7 +29,7 @@ int main(int argc, char** argv) {
   long id = std::atol(argv[2]);
   for (int i = 0; i < 4; ++i) key[i] = (unsigned char)(unsigned(id) >> (8 * i));
   if (!KDB_FindRec(h, 19, key, record)) return 3;
-  if (argc == 4) return KDB_DeleteCurRec(h) ? 0 : 3;
+  if (remove) return KDB_DeleteCurRec(h) ? 0 : 3;
   std::string ready = std::string(argv[1]) + "\\holder.ready";
   std::FILE* f = std::fopen(ready.c_str(), "w");
   if (f) std::fclose(f);

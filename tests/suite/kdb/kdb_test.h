@@ -17,6 +17,7 @@
 #include "data_dir.h"
 #include "kdb_engine.h"
 #include "kdb_admin.h"
+#include "process.h"
 
 inline void FailOnBindingReport(const char* text) { ADD_FAILURE() << text; }
 
@@ -90,6 +91,29 @@ inline Rec Key32x2(long a, long b) {
   Put32(k, 0, a);
   Put32(k, 4, b);
   return k;
+}
+
+/* Starts kdb_lock_holder.exe locking patient `id` of the practice in `dir` (with `as`, e.g.
+** "as elena Elena", a user logged in there) and waits until it holds the lock. */
+inline ::testing::AssertionResult StartLockHolder(ChildProcess& holder, const std::string& dir,
+                                                  long id, const std::string& as = "") {
+  const std::string ready = dir + "\\holder.ready";
+  DeleteFileA(ready.c_str());
+  if (!holder.Start("kdb_lock_holder.exe", "\"" + dir + "\" " + std::to_string(id) + " " + as))
+    return ::testing::AssertionFailure() << "kdb_lock_holder.exe did not start";
+  for (int i = 0; i < 500 && GetFileAttributesA(ready.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+    if (!holder.Running()) return ::testing::AssertionFailure() << "holder ended with " << holder.Wait(0);
+    Sleep(20);
+  }
+  if (!holder.Running()) return ::testing::AssertionFailure() << "holder ended";
+  return ::testing::AssertionSuccess();
+}
+
+/* This computer's name, as a lock holder on it reports its workstation. */
+inline std::string ThisWorkstation() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = sizeof name;
+  return GetComputerNameA(name, &size) ? std::string(name, size) : "";
 }
 
 class KdbTest : public DataDirTest {

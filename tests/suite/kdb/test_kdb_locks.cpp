@@ -1,8 +1,10 @@
 // Record locks of PLRDB32.dll: what each lock state locks and when it lets go, conflicts between
 // two sessions of this process and with a second process, the release of a killed holder's
-// locks, exclusive opens; and a set whose member another process deletes.
+// locks, exclusive opens; a set whose member another process deletes; and who holds a lock, as
+// the last conflict tells it and as the list of held locks shows it.
+#include <ctime>
+
 #include "kdb_test.h"
-#include "process.h"
 
 namespace {
 
@@ -119,13 +121,7 @@ TEST_F(KdbLocks, CommandZeroAndEndingTheSessionReleaseEveryLock) {
 
 TEST_F(KdbLocks, ASecondProcessHoldsALockUntilItIsKilled) {
   ChildProcess holder;
-  ASSERT_TRUE(holder.Start("kdb_lock_holder.exe", "\"" + DataDir() + "\" 2"));
-  for (int i = 0; i < 300 && GetFileAttributesA(DataFile("holder.ready").c_str()) ==
-                                 INVALID_FILE_ATTRIBUTES; ++i) {
-    ASSERT_TRUE(holder.Running()) << "holder ended with " << holder.Wait(0);
-    Sleep(20);
-  }
-  ASSERT_TRUE(holder.Running());
+  ASSERT_TRUE(StartLockHolder(holder, DataDir(), 2));
   KDB_HANDLE h = Open(18);
   KDB_LKISAM(s_, 2);
   EXPECT_EQ(Read(h, 2, s_), 42);
@@ -141,6 +137,126 @@ TEST_F(KdbLocks, ASecondProcessHoldsALockUntilItIsKilled) {
   for (int i = 0; i < 250 && (e = Read(h, 2, s_)) == 42; ++i) Sleep(20);
   EXPECT_EQ(e, 0) << "the killed holder's lock is gone";
   EXPECT_NE(KDB_WriteRec(h, Patient(2, "Mine").data()), 0);
+}
+
+void CALLBACK KeepLock(void* context, const KDB_LOCK_HOLDER* h) {
+  static_cast<std::vector<KDB_LOCK_HOLDER>*>(context)->push_back(*h);
+}
+
+/* The holder of the last conflict on data file `file`, "" when none is known. */
+std::string ConflictName(short file) {
+  KDB_LOCK_HOLDER h;
+  return KDB_GetLockHolder(file, &h) == 1 ? h.name : "";
+}
+
+TEST_F(KdbLocks, AConflictNamesTheHolderAndNeverOneThatEnded) {
+  KDB_SetLoggedInUser("tester", "Test User");
+  KDB_HANDLE h = Open(18);
+  long position[4] = {};
+  for (long id : {1L, 2L, 3L}) {
+    ASSERT_EQ(Read(h, id, s_), 0);
+    position[id] = KDB_GetFilePos(h);
+  }
+  /* The locks held now as "patient=holder;" in order, from KDBA_ListLocks. */
+  auto held = [&] {
+    std::vector<KDB_LOCK_HOLDER> locks;
+    EXPECT_EQ(KDBA_ListLocks(s_, KeepLock, &locks), 0);
+    std::string t;
+    for (const KDB_LOCK_HOLDER& l : locks)
+      for (long id : {1L, 2L, 3L})
+        if (l.file == 18 && l.recno == position[id]) t += std::to_string(id) + "=" + l.name + ";";
+    return t;
+  };
+  const LONGLONG before = LONGLONG(time(nullptr));
+  ChildProcess elena, marta;
+  ASSERT_TRUE(StartLockHolder(elena, DataDir(), 2, "as elena Elena"));
+  ASSERT_TRUE(StartLockHolder(marta, DataDir(), 3, "as marta \"Marta Diaz\""));
+  KDB_LKISAM(s_, 2);
+  ASSERT_EQ(Read(h, 1, s_), 0); /* this session's own lock */
+
+  ASSERT_EQ(Read(h, 2, s_), 42);
+  KDB_LOCK_HOLDER holder;
+  ASSERT_EQ(KDB_GetLockHolder(18, &holder), 1);
+  EXPECT_STREQ(holder.name, "Elena");
+  EXPECT_STREQ(holder.login, "elena");
+  EXPECT_EQ(holder.workstation, ThisWorkstation());
+  EXPECT_STREQ(holder.program, "kdb_lock_holder.exe");
+  EXPECT_EQ(holder.file, 18);
+  EXPECT_EQ(holder.recno, position[2]);
+  EXPECT_GE(holder.since, before - 2); /* the server's clock is this machine's */
+  EXPECT_LE(holder.since, LONGLONG(time(nullptr)) + 2);
+  EXPECT_EQ(KDB_GetLockHolder(19, &holder), 1) << "an index names its data file";
+  EXPECT_EQ(KDB_GetLockHolder(44, &holder), 0) << "the conflict was not on the note file";
+  EXPECT_EQ(KDB_GetLockHolder(0, &holder), 1);
+  ASSERT_EQ(Read(h, 3, s_), 42);
+  EXPECT_EQ(ConflictName(18), "Marta Diaz");
+  EXPECT_EQ(ConflictName(18), "Marta Diaz") << "reading it changes nothing";
+  EXPECT_EQ(held(), "1=Test User;2=Elena;3=Marta Diaz;");
+
+  /* Killed, Elena's lock goes with her, and so does her name (the server lets go of a dead
+  ** connection's locks once it sees the connection close). */
+  ASSERT_EQ(Read(h, 2, s_), 42);
+  EXPECT_EQ(ConflictName(18), "Elena");
+  elena.Kill();
+  short e = 42;
+  for (int i = 0; i < 250 && (e = Read(h, 2, s_)) == 42; ++i) {
+    EXPECT_EQ(ConflictName(18), "Elena");
+    Sleep(20);
+  }
+  ASSERT_EQ(e, 0) << "the killed holder's lock is gone";
+  EXPECT_EQ(ConflictName(18), "") << "the lock taken ends the conflict";
+  EXPECT_EQ(held(), "1=Test User;2=Test User;3=Marta Diaz;");
+
+  KDB_SESSION other = NewSession();
+  KDB_LKISAM(other, 2);
+  EXPECT_EQ(Read(Open(18, other), 2, other), 42);
+  EXPECT_EQ(ConflictName(18), "Test User") << "the next conflict names who holds it now";
+  KDB_LKISAM(s_, 0);
+  EXPECT_EQ(held(), "3=Marta Diaz;");
+  marta.Kill();
+  for (int i = 0; i < 250 && !held().empty(); ++i) Sleep(20);
+  EXPECT_EQ(held(), "");
+  KDB_SetLoggedInUser("", "");
+}
+
+TEST_F(KdbLocks, PelloradbLocksListsTheLocksHeldWithTheirHolders) {
+  KDB_SetLoggedInUser("tester", "Test User");
+  KDB_HANDLE h = Open(18);
+  ASSERT_EQ(Read(h, 2, s_), 0);
+  const long two = KDB_GetFilePos(h);
+  ASSERT_EQ(Read(h, 1, s_), 0);
+  const long one = KDB_GetFilePos(h);
+  auto locks = [&] {
+    const std::string out = DataFile("locks.txt");
+    EXPECT_EQ(RunProcess("pelloradb.exe", "locks \"" + DataDir() + "\"", 60000, out), 0);
+    return ReadTextFile(out);
+  };
+  EXPECT_NE(locks().find(": no record is locked"), std::string::npos);
+
+  ChildProcess elena;
+  ASSERT_TRUE(StartLockHolder(elena, DataDir(), 2, "as elena Elena"));
+  KDB_LKISAM(s_, 2);
+  ASSERT_EQ(Read(h, 1, s_), 0);
+  const std::string ws = ThisWorkstation();
+  std::string text = locks();
+  EXPECT_NE(text.find(": 2 record lock(s) held"), std::string::npos) << text;
+  const std::string mine = "data file 18 (patient file), record " + std::to_string(one) +
+                           ": Test User at " + ws + " since ";
+  const std::string hers = "data file 18 (patient file), record " + std::to_string(two) +
+                           ": Elena at " + ws + " since ";
+  EXPECT_NE(text.find(mine), std::string::npos) << text;
+  EXPECT_NE(text.find(hers), std::string::npos) << text;
+  EXPECT_LT(text.find(mine), text.find(hers)) << "in record order";
+  EXPECT_NE(text.find(", kdb_lock_holder.exe (login elena, Windows user "), std::string::npos) << text;
+
+  elena.Kill();
+  for (int i = 0; i < 250 && locks().find(hers) != std::string::npos; ++i) Sleep(20);
+  text = locks();
+  EXPECT_EQ(text.find("Elena"), std::string::npos) << text;
+  EXPECT_NE(text.find(": 1 record lock(s) held"), std::string::npos) << text;
+  EXPECT_NE(text.find(mine), std::string::npos) << text;
+  KDB_LKISAM(s_, 0);
+  KDB_SetLoggedInUser("", "");
 }
 
 TEST_F(KdbLocks, ASetSeesAnotherProcessDeletingItsMemberAndMustBeStartedAgain) {

@@ -12,6 +12,9 @@
 **   plr_demo message N KIND       message N of the suite's table with kind KIND
 **   plr_demo dberror F E L        the database error report for data file F, error E, last file L
 **   plr_demo locked FILE          the record-locked prompt for data file FILE
+**   plr_demo locked-by            the record-locked prompt naming its holder: a throw-away
+**                                 practice in %TEMP% whose patient record one session of this
+**                                 process holds with Elena logged in, met by another session
 */
 #define _CRT_RAND_S  /* rand_s: the system's random numbers */
 #include <windows.h>
@@ -94,6 +97,25 @@ int ShowOverride() {
   return PlrCheckRight(owner, PLR_RIGHT_CLINICAL_RECORD, 0) > 0 ? 0 : 1;
 }
 
+int ShowLockedBy() {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string dir = std::string(temp) + "plr_demo_locked";
+  RemoveTree(dir);
+  CreateDirectoryA(dir.c_str(), nullptr);
+  SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
+  if (KDBA_CreateDatabase(dir.c_str()) != 0 || KDB_InitDataBase(dir.c_str()) != 1) return 3;
+  KDB_SetLoggedInUser("elena", "Elena");
+  unsigned char record[558] = {0}, key[4] = {1, 0, 0, 0};
+  record[2] = 1;  // patient 1
+  KDB_SESSION holder = KDB_StartSession(1), other = KDB_StartSession(1);
+  KDB_HANDLE held = KDB_OpenFile(holder, 18), met = KDB_OpenFile(other, 18);
+  if (!KDB_AddRec(held, record) || !KDB_LKISAM(holder, 2) || !KDB_FindRec(held, 19, key, record) ||
+      !KDB_LKISAM(other, 2) || KDB_FindRec(met, 19, key, record))
+    return 4;
+  return PlrRecordLocked(Owner(), 18);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,5 +129,6 @@ int main(int argc, char** argv) {
   if (argc == 5 && strcmp(argv[1], "dberror") == 0)
     return PlrDbError(nullptr, (short)atoi(argv[2]), (short)atoi(argv[3]), (short)atoi(argv[4]));
   if (argc == 3 && strcmp(argv[1], "locked") == 0) return PlrRecordLocked(nullptr, (short)atoi(argv[2]));
+  if (argc == 2 && strcmp(argv[1], "locked-by") == 0) return ShowLockedBy();
   return 2;
 }

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "lock_holder_text.h"
 #include "message_text.h"
 #include "modal_driver.h"
 #include "plr_test.h"
@@ -108,6 +109,35 @@ TEST_F(PlrMessages, RecordLockedPromptNamesTheFileAndOffersRetry) {
   Answer(IDCANCEL, {IDRETRY, IDCANCEL}, {});
   EXPECT_EQ(PlrRecordLocked(nullptr, 9), IDCANCEL);
   EXPECT_TRUE(Shows("data file 9")) << text_;
+}
+
+// The holder's words in the record-locked prompt (a real conflict: test_kdb_lock_prompt).
+TEST(LockHolderText, NamesUserWorkstationTimeAndPartOfTheSuite) {
+  const std::string text = "%N at %W has had this record open since %T (%P). %1 %X";
+  const SYSTEMTIME now{2024, 3, 4, 14, 16, 5, 0, 0};
+  const SYSTEMTIME morning{2024, 3, 4, 14, 10, 42, 7, 0}, before{2024, 3, 3, 13, 9, 5, 0, 0};
+  struct Case {
+    plr::LockHolderParts holder;
+    bool tellable;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"Elena", "elena", "ev", "FRONTDESK", "torvane.exe", morning}, true,
+       "Elena at FRONTDESK has had this record open since 10:42 (clinical record). %1 %X"},
+      {{"", "ev", "winev", "OP2", "PELLORADB.EXE", morning}, true,
+       "ev at OP2 has had this record open since 10:42 (database tool). %1 %X"},
+      {{"", "", "frontdesk", "OP2", "veskar.exe", before}, true,
+       "frontdesk at OP2 has had this record open since 03/13/2024 09:05 (veskar.exe). %1 %X"},
+      {{"50%T off", "", "", "OP%W", "", morning}, true,
+       "50%T off at OP%W has had this record open since 10:42 (unknown program). %1 %X"},
+      {{"", "", "", "OP2", "torvane.exe", morning}, false, nullptr},
+      {{"Elena", "elena", "", "", "torvane.exe", morning}, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holder.name + "/" + c.holder.workstation);
+    EXPECT_EQ(plr::HolderTellable(c.holder), c.tellable);
+    if (c.expected) EXPECT_EQ(plr::ExpandHolder(text, c.holder, now), c.expected);
+  }
 }
 
 TEST_F(PlrMessages, DatabaseErrorShowsFileErrorTextAndLastFile) {
