@@ -43,9 +43,9 @@ enum Op : uint32_t {
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
   kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kReadOnly, kInsertAt,
   kKeep, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord,
-  kLockHolder, kFindHolder, kListHolders
+  kLockHolder, kFindHolder, kListHolders,
+  kCursor /* batch statements: kCursor + SeekKind, above every other operation; keep it last */
 };
-constexpr uint32_t kCursor = 32; /* batch statements: kCursor + SeekKind */
 /* pg_locks rows of the record locks (exclusive, two-key advisory locks) held in this database. */
 constexpr const char* kHeldLock =
     "l.locktype = 'advisory' AND l.granted AND l.mode = 'ExclusiveLock' AND l.objsubid = 2"

@@ -34,11 +34,11 @@ enum Op : uint32_t {
   kRead, kStepNext, kStepPrev, kInsert, kUpdate, kRemove, kCountRecords,
   kAddKey, kInsertAt, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
-  kKeep, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord
+  kKeep, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord,
+  /* Cursor statements: the seek statements without their LIMIT, kCursor + SeekKind, above
+  ** every other operation; keep it last. */
+  kCursor
 };
-
-/* Cursor statements: the seek statements without their LIMIT, kCursor + SeekKind. */
-constexpr uint32_t kCursor = 32;
 
 constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
 constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
@@ -103,6 +103,7 @@ std::string Sql(Op op, int file, int index) {
       return kVersionColumns + std::string("WHERE file = ?1 ORDER BY file, recno, version");
     case kVersionsOfRecord:
       return kVersionColumns + std::string("WHERE file = ?1 AND recno = ?2 ORDER BY version");
+    case kCursor: break;  // never asked for itself: CursorSql makes the cursor statements
   }
   return "";
 }
