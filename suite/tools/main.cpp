@@ -8,6 +8,7 @@
 **   2  the practice database is missing or cannot be opened
 **   3  check found damage
 **   4  any other failure (the message says what failed and what to do)
+**   5  verify-signatures found a signed note changed other than by growing at its end
 */
 #include "tool_command.h"
 #include "tool_exit.h"
@@ -36,7 +37,8 @@ void PrintHelp(FILE* out) {
   }
   std::fprintf(out,
                "\nexit codes: 0 ok, 1 usage, 2 database missing or cannot be opened,\n"
-               "            3 check found damage, 4 other failure\n");
+               "            3 check found damage, 4 other failure,\n"
+               "            5 verify-signatures found a signed note changed\n");
 }
 
 }  // namespace

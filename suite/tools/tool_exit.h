@@ -10,7 +10,8 @@ enum ToolExit {
   kToolExitUsage = 1,      /* unknown command or wrong arguments */
   kToolExitNoDatabase = 2, /* the database is missing or cannot be opened */
   kToolExitDamaged = 3,    /* check found damage */
-  kToolExitFailure = 4     /* any other failure */
+  kToolExitFailure = 4,    /* any other failure */
+  kToolExitFindings = 5    /* verify-signatures found a signed note changed */
 };
 
 /* Prints "pelloradb NAME: problem" and the command's usage line to stderr; returns
