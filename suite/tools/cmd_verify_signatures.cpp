@@ -95,6 +95,7 @@ struct Finding {
 
 struct Check {
   std::map<NoteKey, Signing> signings;
+  std::map<NoteKey, long long> signatures; /* the current signatures' moments */
   std::map<NoteKey, std::vector<Finding>> findings;
   long findingCount = 0;
   /* The record being gathered by the second walk of the note history. */
@@ -238,7 +239,7 @@ BOOL CALLBACK TakeNoteChange(void* context, const KDBA_VERSION* version) {
   return TRUE;
 }
 
-/* The current markers, then the current signatures' moments, through the session. */
+/* The current markers and the current signatures' moments, through the session. */
 int ReadCurrent(ToolSession& db, Check& c) {
   const KDB_HANDLE notes = db.OpenFile(note::kFile);
   if (!notes) return kToolExitFailure;
@@ -256,10 +257,8 @@ int ReadCurrent(ToolSession& db, Check& c) {
   const KDB_HANDLE signatures = KDB_OpenFile(db.Session(), sig::kFile);
   if (!signatures) return kToolExitOk;
   while (KDB_NextRec(signatures, sig::kFile, fixed)) {
-    auto found = c.signings.find({long(GetI32(fixed, sig::kPatient)), long(GetI32(fixed, sig::kNoteDate))});
-    if (found == c.signings.end()) continue;  // a signature without its marker signs nothing
-    found->second.timeKnown = true;
-    found->second.signedAt = GetI32(fixed, sig::kSignedDate) * 86400LL + GetI32(fixed, sig::kSignedTime);
+    c.signatures[{long(GetI32(fixed, sig::kPatient)), long(GetI32(fixed, sig::kNoteDate))}] =
+        GetI32(fixed, sig::kSignedDate) * 86400LL + GetI32(fixed, sig::kSignedTime);
   }
   const short sigError = db.LastError();
   KDB_CloseFile(signatures);
@@ -287,6 +286,13 @@ int RunVerifySignatures(int argc, char** argv) {
     if (const int rc = ReadCurrent(db, c)) return rc;
   }
   if (const short e = KDBA_ListHistory(dir, note::kFile, -1, TakeMarker, &c)) return HistoryFailed(dir, e);
+  // Each marker, current or deleted, with its signature; a signature without one signs nothing.
+  for (auto& [key, s] : c.signings) {
+    auto found = c.signatures.find(key);
+    if (found == c.signatures.end()) continue;
+    s.timeKnown = true;
+    s.signedAt = found->second;
+  }
   const short e910 = KDBA_ListHistory(dir, sig::kFile, -1, TakeSignature, &c);
   if (e910 && e910 != KDB_ERR_NO_FILE) return HistoryFailed(dir, e910);
   if (const short e = KDBA_ListHistory(dir, note::kFile, -1, TakeNoteChange, &c)) return HistoryFailed(dir, e);
