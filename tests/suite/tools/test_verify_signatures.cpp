@@ -129,15 +129,6 @@ TEST(SignedNoteFindings, AFindingKeepsBothTextsAndTheExcerptShowsWhereTheyDiffer
 
 /* ---- the command ---- */
 
-std::string NoteRecord(uint8_t type, long patient, long date, const std::string& text) {
-  std::string r(std::max<size_t>(note_record::kFixedSize, 10 + text.size() + 1), '\0');
-  r[0] = char(type);
-  std::memcpy(&r[2], &patient, 4);
-  std::memcpy(&r[6], &date, 4);
-  std::memcpy(&r[10], text.data(), text.size());
-  return r;
-}
-
 /* A signature of the note signed on `day` at `seconds` after midnight, local time. */
 std::string SignatureRecord(long patient, long date, long day, long seconds) {
   namespace sig = signature_record;
@@ -169,31 +160,20 @@ std::string Computer() {
   return name;
 }
 
-class VerifySignatures : public PracticeTest {
+class VerifySignatures : public NoteFileTest {
  protected:
-  ToolRun Tool(const std::string& arguments) {
-    ToolRun run = PracticeTest::Tool(arguments);
-    std::string text;
-    for (char c : run.output)
-      if (c != '\r') text += c;
-    run.output = text;
-    return run;
-  }
   void SetUp() override {
-    ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
-    session_ = OpenSession(DataDir());
-    ASSERT_NE(0, session_);
-    notes_ = KDB_OpenFile(session_, note_record::kFile);
+    NoteFileTest::SetUp();
+    if (HasFatalFailure()) return;
     signatures_ = KDB_OpenFile(session_, signature_record::kFile);
-    ASSERT_NE(0, notes_);
     ASSERT_NE(0, signatures_);
   }
   void TearDown() override {
     KDB_SetLoggedInUser("", "");
-    if (session_) KDB_EndSession(session_);
+    NoteFileTest::TearDown();
   }
   void AddNote(uint8_t type, long patient, long date, const std::string& text) {
-    std::string r = NoteRecord(type, patient, date, text);
+    std::string r = NoteRecordImage(type, patient, date, text);
     ASSERT_NE(0, KDB_AddRec(notes_, &r[0])) << KDB_GetLastErrorNum(session_);
   }
   /* Makes the note of the type, patient and date the file's current record. */
@@ -206,7 +186,7 @@ class VerifySignatures : public PracticeTest {
   }
   void Rewrite(long patient, long date, const std::string& text) {
     Find(note_record::kClinical, patient, date);
-    const std::string r = NoteRecord(note_record::kClinical, patient, date, text);
+    const std::string r = NoteRecordImage(note_record::kClinical, patient, date, text);
     ASSERT_NE(0, KDB_WriteRec(notes_, r.data())) << KDB_GetLastErrorNum(session_);
   }
   void Delete(uint8_t type, long patient, long date) {
@@ -219,8 +199,7 @@ class VerifySignatures : public PracticeTest {
     ASSERT_NE(0, KDB_AddRec(signatures_, &s[0])) << KDB_GetLastErrorNum(session_);
     AddNote(note_record::kSignature, patient, date, "Signed by hmarsh");
   }
-  KDB_SESSION session_ = 0;
-  KDB_HANDLE notes_ = 0, signatures_ = 0;
+  KDB_HANDLE signatures_ = 0;
 };
 
 const long kMay1 = suite_calendar::DayNumber(2024, 5, 1);
@@ -315,8 +294,7 @@ TEST_F(VerifySignatures, TheDemoPracticeAndAnEmptyOneHaveNoFindings) {
   ToolRun run = Tool("verify-signatures " + Dir());
   EXPECT_EQ(0, run.exitCode) << run.output;
   EXPECT_NE(std::string::npos, run.output.find(": 0\n")) << run.output;
-  KDB_EndSession(session_);
-  session_ = 0;
+  EndSession();
   const std::string demo = DataFile("demo");
   ASSERT_TRUE(CreateDirectoryA(demo.c_str(), nullptr));
   ASSERT_EQ(0, Tool("create " + Quoted(demo)).exitCode);
@@ -336,8 +314,7 @@ TEST_F(VerifySignatures, AMissingOrDamagedDatabaseOrNoFolderIsTheUsualExitCode) 
   run = Tool("verify-signatures " + Quoted(DataFile("nowhere")));
   EXPECT_EQ(2, run.exitCode) << run.output;
   EXPECT_NE(std::string::npos, run.output.find("there is no practice database")) << run.output;
-  KDB_EndSession(session_);
-  session_ = 0;
+  EndSession();
   ReplaceWithText(DataFile("pellora.db"));
   run = Tool("verify-signatures " + Dir());
   EXPECT_EQ(2, run.exitCode) << run.output;
