@@ -23,8 +23,8 @@ std::string VersionTime(LONGLONG seconds) {
 }
 
 std::string VersionWho(const KDBA_VERSION& v) {
-  const std::string who =
-      *v.login ? std::string(v.login) + " (" + v.userName + ")" : "no suite user";
+  std::string who = *v.login ? v.login : "no suite user";
+  if (*v.login && *v.userName) who += std::string(" (") + v.userName + ")";
   return "by " + who + ", workstation " + v.workstation + ", Windows user " + v.windowsUser +
          ", program " + v.program;
 }

@@ -14,7 +14,8 @@
 const char* VersionChangeName(short operation);
 /* The commit time as local "YYYY-MM-DD HH:MM:SS". */
 std::string VersionTime(LONGLONG seconds);
-/* "by LOGIN (NAME), workstation W, Windows user U, program P" ("by no suite user, ..."). */
+/* "by LOGIN (NAME), workstation W, Windows user U, program P": the login alone for a user
+** without a display name, "by no suite user" when nobody was logged in. */
 std::string VersionWho(const KDBA_VERSION& v);
 /* The commit time as local day number * 86400 + seconds after midnight (0 when unknown). */
 long long VersionLocalSeconds(LONGLONG seconds);
