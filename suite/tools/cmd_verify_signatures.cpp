@@ -9,7 +9,9 @@
 ** exists, or existed: a deleted marker is found in the history. The moment of signing is the one
 ** the note's signature (data file 910) holds, on the local calendar; a deleted signature's is
 ** found in the history. Version times are compared with it on the local calendar of the computer
-** running the command. A signed note without any signature record cannot be judged: that is said,
+** running the command, to the second: a change in the second of signing counts as after it (a
+** signature takes longer than a second to draw, so what the editor stored before the signing
+** lies in an earlier second). A signed note without any signature record cannot be judged: that is said,
 ** and is not a finding.
 */
 #include "day_text.h"
