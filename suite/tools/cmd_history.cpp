@@ -15,11 +15,11 @@
 #include "text_change.h"
 #include "tool_command.h"
 #include "tool_session.h"
+#include "version_text.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 namespace {
@@ -87,23 +87,6 @@ bool Wanted(const Query& q, const KDBA_VERSION& v) {
          (!q.byDate || at(q.fields->date) == q.date);
 }
 
-const char* ChangeName(short operation) {
-  switch (operation) {
-    case KDBA_REWRITE: return "rewrite";
-    case KDBA_DELETE: return "delete";
-    case KDBA_RESTORE: return "restore";
-  }
-  return "change";
-}
-
-std::string TimeText(LONGLONG seconds) {
-  const time_t t = time_t(seconds);
-  const tm* local = std::localtime(&t);
-  char text[32] = "?";
-  if (local) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-  return text;
-}
-
 std::string NoteText(const unsigned char* r, long length) {
   if (!r || length <= note_record::kText.offset) return "";
   const char* text = reinterpret_cast<const char*>(r) + note_record::kText.offset;
@@ -127,10 +110,8 @@ BOOL CALLBACK Show(void* context, const KDBA_VERSION* version) {
   if (v.recno != q.lastRecord) std::printf("record @%ld\n", v.recno);
   q.lastRecord = v.recno;
   ++q.shown;
-  std::string who = *v.login ? std::string(v.login) + " (" + v.userName + ")" : "no suite user";
-  std::printf("  version %ld: %s, %s, by %s, workstation %s, Windows user %s, program %s\n",
-              v.version, ChangeName(v.operation), TimeText(v.time).c_str(), who.c_str(),
-              v.workstation, v.windowsUser, v.program);
+  std::printf("  version %ld: %s, %s, %s\n", v.version, VersionChangeName(v.operation),
+              VersionTime(v.time).c_str(), VersionWho(v).c_str());
   if (v.file != note_record::kFile) {
     PrintRecord(q, "before", v, v.before, v.beforeLength);
     PrintRecord(q, "after", v, v.after, v.afterLength);

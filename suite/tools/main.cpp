@@ -9,6 +9,7 @@
 **   3  check found damage
 **   4  any other failure (the message says what failed and what to do)
 **   5  refused: an account command without the login of a user administrator
+**   6  verify-signatures found a signed note changed other than by growing at its end
 */
 #include "tool_command.h"
 #include "tool_exit.h"
@@ -40,7 +41,8 @@ void PrintHelp(FILE* out) {
                "            3 check found damage, 4 other failure, 5 refused: the account\n"
                "            commands (user, grant, revoke) need the login of a user who holds\n"
                "            user administration, given with --as LOGIN (its password on\n"
-               "            standard input, before any new password)\n");
+               "            standard input, before any new password),\n"
+               "            6 verify-signatures found a signed note changed\n");
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ enum ToolExit {
   kToolExitNoDatabase = 2, /* the database is missing or cannot be opened */
   kToolExitDamaged = 3,    /* check found damage */
   kToolExitFailure = 4,    /* any other failure */
-  kToolExitRefused = 5     /* an account command without a user administrator's login */
+  kToolExitRefused = 5,    /* an account command without a user administrator's login */
+  kToolExitFindings = 6    /* verify-signatures found a signed note changed */
 };
 
 /* Prints "pelloradb NAME: problem" and the command's usage line to stderr; returns

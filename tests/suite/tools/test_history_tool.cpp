@@ -37,37 +37,13 @@ TEST(TextChange, SaysHowATextBecameAnother) {
   for (const auto& c : cases) EXPECT_EQ(TextChange(c.before, c.after), c.lines) << c.before;
 }
 
-/* Data file 44's record: type, patient, date, the text from 10. */
+/* Data file 44's clinical note. */
 std::string NoteImage(long patient, long date, const std::string& text) {
-  std::string r(std::max<size_t>(note_record::kFixedSize, 10 + text.size() + 1), '\0');
-  r[0] = char(note_record::kClinical);
-  std::memcpy(&r[2], &patient, 4);
-  std::memcpy(&r[6], &date, 4);
-  std::memcpy(&r[10], text.data(), text.size());
-  return r;
+  return NoteRecordImage(note_record::kClinical, patient, date, text);
 }
 
-class HistoryTool : public PracticeTest {
+class HistoryTool : public NoteFileTest {
  protected:
-  /* The tool's output with its line ends as "\n". */
-  ToolRun Tool(const std::string& arguments) {
-    ToolRun run = PracticeTest::Tool(arguments);
-    std::string text;
-    for (char c : run.output)
-      if (c != '\r') text += c;
-    run.output = text;
-    return run;
-  }
-  void SetUp() override {
-    ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
-    session_ = OpenSession(DataDir());
-    ASSERT_NE(0, session_);
-    notes_ = KDB_OpenFile(session_, note_record::kFile);
-    ASSERT_NE(0, notes_);
-  }
-  void TearDown() override {
-    if (session_) KDB_EndSession(session_);
-  }
   /* Adds a note and leaves it the current record. */
   void Add(long patient, long date, const std::string& text) {
     std::string r = NoteImage(patient, date, text);
@@ -88,8 +64,6 @@ class HistoryTool : public PracticeTest {
     KDB_ReadEntireVarRec(notes_, &whole[0]);
     return whole.c_str() + 10;
   }
-  KDB_SESSION session_ = 0;
-  KDB_HANDLE notes_ = 0;
 };
 
 const long kMay1 = suite_calendar::DayNumber(2024, 5, 1);

@@ -9,6 +9,7 @@
 #include "kdb.h"
 #include "process.h"
 
+#include <cstdint>
 #include <string>
 
 struct ToolRun {
@@ -38,3 +39,19 @@ class PracticeTest : public DataDirTest {
     ASSERT_EQ(0, seed.exitCode) << seed.output;
   }
 };
+
+/* A test on a fresh practice database with a session of the test's own and the note file (44)
+** open in it; the tool's output is read with its line ends as "\n". */
+class NoteFileTest : public PracticeTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  ToolRun Tool(const std::string& arguments);
+  /* Ends the test's session (before the database file is damaged). */
+  void EndSession();
+  KDB_SESSION session_ = 0;
+  KDB_HANDLE notes_ = 0;
+};
+
+/* A record of data file 44: type, patient, date, the text from offset 10 and its NUL. */
+std::string NoteRecordImage(uint8_t type, long patient, long date, const std::string& text);
