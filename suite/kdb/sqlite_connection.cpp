@@ -4,15 +4,54 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "kdb.h"
 
 namespace kdb {
 namespace {
 
+/* The last page of this thread that failed its checksum, as SQLite's log told it. */
+thread_local ChecksumFault lastFault;
+
+/* SQLite's error log: the checksum VFS names the file and offset of a page that fails. */
+void LogLine(void*, int code, const char* message) {
+  if (code != SQLITE_IOERR_DATA || !message) return;
+  long long offset = -1;
+  if (std::sscanf(message, "checksum fault offset %lld", &offset) != 1) return;
+  const char* name = std::strchr(message, '"');
+  size_t length = name ? std::strlen(name + 1) : 0;
+  lastFault.offset = offset;
+  lastFault.log = length > 5 && std::strncmp(name + 1 + length - 5, "-wal\"", 5) == 0;
+}
+
+/* Once per process, before SQLite's first use: the error log above. The checksum VFS itself
+** comes with SQLite's initialisation (the build's SQLITE_EXTRA_INIT). */
+void PrepareSqlite() {
+  static const bool ready = [] {
+    sqlite3_config(SQLITE_CONFIG_LOG, LogLine, nullptr);
+    return sqlite3_initialize() == SQLITE_OK;
+  }();
+  (void)ready;
+}
 
 }  // namespace
 
+ChecksumFault TakeChecksumFault() {
+  ChecksumFault f = lastFault;
+  lastFault = ChecksumFault{};
+  return f;
+}
+
+int FormatVerdict(int64_t version) {
+  if (version >= 1 && version <= kFormatVersion) return 0;
+  if (version > kFormatVersion && version <= kFormatVersion + kFormatsAhead) return KDB_ERR_NEWER;
+  return KDB_ERR_DAMAGED;
+}
+
 int MapError(int rc) {
+  if (rc == SQLITE_IOERR_DATA) return KDB_ERR_DAMAGED; /* a page that fails its checksum */
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -46,6 +85,7 @@ int IntPragma(sqlite3* db, const char* sql, int* value) {
 
 int OpenConnection(const std::string& path, bool create, sqlite3** out) {
   *out = nullptr;
+  PrepareSqlite();
   DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
   /* No mutex of SQLite's own: the engine's lock already lets one thread at a time use it. */
@@ -58,7 +98,8 @@ int OpenConnection(const std::string& path, bool create, sqlite3** out) {
     return MapError(rc);
   }
   sqlite3_busy_timeout(db, kBusyMs);
-  sqlite3_extended_result_codes(db, 0);
+  /* Extended codes: a page failing its checksum (IOERR_DATA) is damage, not an I/O error. */
+  sqlite3_extended_result_codes(db, 1);
   *out = db;
   return 0;
 }
@@ -81,9 +122,7 @@ int CheckMarks(sqlite3* db) {
   if (int e = IntPragma(db, "PRAGMA application_id", &app)) return e;
   if (int e = IntPragma(db, "PRAGMA user_version", &version)) return e;
   if (app != kApplicationId) return KDB_ERR_DAMAGED;
-  if (version > kFormatVersion) return KDB_ERR_NEWER;
-  if (version < 1) return KDB_ERR_DAMAGED;
-  return 0;
+  return FormatVerdict(version);
 }
 
 

@@ -12,13 +12,21 @@
 ** whose snapshots overlap every commit keep such a checkpoint from ever completing, and the log
 ** would then grow without end; so once it reaches kRestartFrames the writer waits, a bounded
 ** time, for the readers to let go of their older snapshots (theirs last at most 50 ms), copies
-** everything back and has the log start again from its beginning.
+** everything back and has the log start again from its beginning. A log that stays small still
+** gets its pages copied back once kCheckpointMs passed since this store last did so, and when
+** the store closes: the log never holds more than about a minute of a session's work, which
+** bounds what a damaged log can take.
+**
+** Every write transaction raises the database's count of commits, and after the commit the
+** store writes the count to the database's mirror file (commit_mirror.h).
 */
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
+#include "commit_mirror.h"
 #include "kdb.h"
 #include "key_image.h"
 #include "sqlite_connection.h"
@@ -40,6 +48,8 @@ constexpr uint32_t kCursor = 32;
 constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
 constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
 constexpr int kRestartWaitMs = 250;   /* the longest it waits */
+constexpr DWORD kCheckpointMs = 60000; /* the longest the log keeps pages not copied back */
+constexpr const char* kChecksumText = " is damaged: its contents do not match its checksum";
 
 std::string Sql(Op op, int file, int index);
 
@@ -138,8 +148,15 @@ class SqliteCursor final : public Cursor {
 
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(sqlite3* db) : db_(db) { sqlite3_wal_hook(db_, &LogGrew, this); }
+  SqliteStore(sqlite3* db, const std::string& path)
+      : db_(db), mirror_(MirrorPath(path)), checkpointed_(GetTickCount()) {
+    sqlite3_wal_hook(db_, &LogGrew, this);
+  }
   ~SqliteStore() override {
+    /* This session's work goes into the database file (the last connection to close copies
+    ** back the whole log anyway). */
+    if (wrote_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_finalize(count_);
     for (sqlite3_stmt* st : control_) sqlite3_finalize(st);
     for (auto& [k, st] : cache_) sqlite3_finalize(st);
     for (auto& [k, list] : idle_)
@@ -149,9 +166,17 @@ class SqliteStore final : public Store {
 
   int Begin() override { return Control(kBeginWrite); }
   int Commit() override {
-    int rc = Control(kCommit);
-    if (rc) Rollback();
-    return rc;
+    CommitMark mark;
+    int rc = CountCommit(db_, &count_, &mark);
+    if (!rc) rc = Control(kCommit);
+    if (rc) {
+      Rollback();
+      return rc;
+    }
+    /* The commit is on disk (the log synced); only now may the mirror say so. */
+    mirror_.Record(mark);
+    wrote_ = true;
+    return 0;
   }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) Control(kRollback);
@@ -161,10 +186,11 @@ class SqliteStore final : public Store {
     logFrames_ = 0;
     if (frames < kPassiveFrames) {
       restartAt_ = kRestartFrames; /* the log started again */
+      if (GetTickCount() - checkpointed_ >= kCheckpointMs) Checkpoint();
       return;
     }
     if (frames < restartAt_) {
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      Checkpoint();
       return;
     }
     /* A reader that did not let go in time: try again once the log grew by another step. */
@@ -335,16 +361,18 @@ class SqliteStore final : public Store {
 
   int CheckIntegrity(ReportLine report, void* context, long* problems) override {
     sqlite3_stmt* st = nullptr;
+    TakeChecksumFault();
     int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
       const char* line = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
       if (line && std::strcmp(line, "ok") != 0) {
         ++*problems;
-        std::string text = std::string("storage: ") + line;
+        std::string text = "storage: " + ChecksumLine(line);
         report(context, text.c_str());
       }
     }
     sqlite3_finalize(st);
+    if (rc == SQLITE_IOERR_DATA) ReportChecksumFault(report, context, problems);
     return rc == SQLITE_DONE ? 0 : MapError(rc);
   }
 
@@ -377,7 +405,7 @@ class SqliteStore final : public Store {
       int log = 0, copied = 0;
       int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
       if (rc == SQLITE_OK && copied >= log) break;
-      if (rc != SQLITE_OK && rc != SQLITE_BUSY) return false;
+      if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) return false;
       if (GetTickCount() - started >= DWORD(kRestartWaitMs)) return false;
       Sleep(1);
     }
@@ -387,6 +415,39 @@ class SqliteStore final : public Store {
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     sqlite3_busy_timeout(db_, kBusyMs);
     return rc == SQLITE_OK;
+  }
+
+  /* Copies back what no reader still needs, without waiting for anyone. */
+  void Checkpoint() {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    checkpointed_ = GetTickCount();
+  }
+
+  /* Names the page (or the log's frame) whose checksum failed the check. */
+  void ReportChecksumFault(ReportLine report, void* context, long* problems) {
+    ChecksumFault fault = TakeChecksumFault();
+    int pageSize = 0;
+    IntPragma(db_, "PRAGMA page_size", &pageSize);
+    std::string where = "a page";
+    if (fault.offset >= 0 && pageSize > 0) {
+      /* The log: a 32-byte header, then frames of a 24-byte header and a page. */
+      where = fault.log ? "the page of log frame " +
+                              std::to_string((fault.offset - 32) / (pageSize + 24) + 1)
+                        : "page " + std::to_string(fault.offset / pageSize + 1);
+    }
+    ++*problems;
+    report(context, ("storage: " + where + kChecksumText).c_str());
+  }
+
+  /* The integrity check's line for a page it could not read because its checksum failed, in
+  ** words; any other line as it is. */
+  static std::string ChecksumLine(const char* line) {
+    const std::string code = "error code=" + std::to_string(SQLITE_IOERR_DATA);
+    const char* page = std::strstr(line, "Page ");
+    unsigned long number = 0;
+    if (!std::strstr(line, code.c_str()) || !page || std::sscanf(page, "Page %lu:", &number) != 1)
+      return line;
+    return "page " + std::to_string(number) + kChecksumText;
   }
 
   /* SQLite's report of the log's size after each commit of this connection. */
@@ -432,6 +493,10 @@ class SqliteStore final : public Store {
   }
 
   sqlite3* db_;
+  CommitMirror mirror_;
+  sqlite3_stmt* count_ = nullptr;     /* raises the count of commits */
+  bool wrote_ = false;                /* this store committed a write */
+  DWORD checkpointed_;                /* when this store last copied the log back */
   sqlite3_stmt* control_[kControlOps] = {};
   int logFrames_ = 0;                 /* the log's size after the last commit, in pages */
   int restartAt_ = kRestartFrames;
@@ -488,7 +553,7 @@ int OpenSqliteStore(const std::string& path, std::unique_ptr<Store>* store) {
     sqlite3_close(db);
     return e;
   }
-  store->reset(new SqliteStore(db));
+  store->reset(new SqliteStore(db, path));
   return 0;
 }
 
