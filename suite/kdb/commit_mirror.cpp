@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint64_t kSlotMagic = 0x31514553524C50ull; /* "PLRSEQ1" */
 constexpr int kSlots = 2;
-constexpr DWORD kLockOffset = 4096; /* the writers' lock: a byte past the slots */
 
 struct Slot {
   uint64_t magic;
@@ -120,24 +119,29 @@ int MissingCommits(const std::string& databasePath, sqlite3* db, int64_t* missin
 }
 
 CommitMirror::~CommitMirror() {
+  if (view_) UnmapViewOfFile(view_);
+  if (mapping_) CloseHandle(mapping_);
   if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }
 
 void CommitMirror::Record(const CommitMark& mark) {
-  if (file_ == INVALID_HANDLE_VALUE) file_ = OpenMirror(path_, true);
-  if (file_ == INVALID_HANDLE_VALUE) return;
-  OVERLAPPED lock = {};
-  lock.Offset = kLockOffset;
-  if (!LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lock)) return;
-  if (MirroredCount(file_, mark.database) < mark.count) {
-    Slot s{kSlotMagic, mark.database, mark.count, 0};
-    s.check = Check(s);
-    OVERLAPPED at = {};
-    at.Offset = DWORD((mark.count & 1) * sizeof(Slot));
-    DWORD written = 0;
-    WriteFile(file_, &s, sizeof s, &written, &at);
+  if (!view_) {
+    /* The slots are written through a view of the file: a store into memory, which the system
+    ** writes to the file with its cache; a write call per commit would cost more than the
+    ** commit's own statements. */
+    if (file_ == INVALID_HANDLE_VALUE) file_ = OpenMirror(path_, true);
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    if (!mapping_)
+      mapping_ = CreateFileMappingW(file_, nullptr, PAGE_READWRITE, 0, kSlots * sizeof(Slot), nullptr);
+    if (!mapping_) return;
+    view_ = MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, kSlots * sizeof(Slot));
+    if (!view_) return;
   }
-  UnlockFileEx(file_, 0, 1, 0, &lock);
+  /* No lock: two writers that overtake each other can leave a slot lower than the other's
+  ** last count; the file is then behind, never ahead. */
+  Slot s{kSlotMagic, mark.database, mark.count, 0};
+  s.check = Check(s);
+  std::memcpy(static_cast<Slot*>(view_) + (mark.count & 1), &s, sizeof s);
 }
 
 }  // namespace kdb

@@ -11,15 +11,16 @@
 ** When each copy is durable: a commit is on disk (the log synced) before its count goes to
 ** the file, so the file can never be ahead of what the database had made durable; a writer
 ** killed between its commit and the file's write leaves the file behind, which is no damage.
-** The file is written without a sync of its own: it reaches the disk with the system's cache
-** (within seconds). A killed process loses nothing of it; only a system crash or power cut can
+** The file is written without a sync of its own (through a view of it in memory): it reaches
+** the disk with the system's cache (within seconds). A killed process loses nothing of it; only a system crash or power cut can
 ** take the file's last seconds of counts, so a log damaged by that same crash could show
 ** fewer missing writes than it lost, never more.
 **
 ** The file holds two slots, written in turn (count & 1), each with the database's identity (a
 ** random number made with the database), the count and a check of both, so a torn write
-** leaves the other slot's earlier count. Writers take a lock on the file while they write and
-** never lower its count.
+** leaves the other slot's earlier count. A writer overtaken by another may write a lower count
+** into a slot (the file has no lock: one would double a commit's cost); the file is then behind
+** the database, which is no damage, and the next commit's count mends it.
 */
 #pragma once
 
@@ -62,13 +63,15 @@ class CommitMirror {
   ~CommitMirror();
   CommitMirror(const CommitMirror&) = delete;
   CommitMirror& operator=(const CommitMirror&) = delete;
-  /* Writes `mark` unless the file holds a higher count of that database. A file that cannot
-  ** be written is left to the next commit: the count is only ever behind, never wrong. */
+  /* Writes `mark` into its slot. A file that cannot be written is left to the next commit:
+  ** the count is only ever behind, never ahead. */
   void Record(const CommitMark& mark);
 
  private:
   std::string path_;
   HANDLE file_ = INVALID_HANDLE_VALUE;
+  HANDLE mapping_ = nullptr;
+  void* view_ = nullptr; /* the slots */
 };
 
 }  // namespace kdb

@@ -158,6 +158,12 @@ int CreateSqliteDatabase(const std::string& path, const std::vector<FileDef>& fi
   if (!e) e = InsertDictionary(db, files);
   if (!e) e = WriteMarks(db);
   if (!e) e = Exec(db, "COMMIT");
+  /* The checksum VFS learns the reserved bytes from the first page: a page written before it
+  ** (a large transaction spills pages early) would have none. VACUUM writes them all anew,
+  ** read without verifying them. */
+  if (!e) e = Exec(db, "PRAGMA checksum_verification = OFF");
+  if (!e) e = Exec(db, "VACUUM");
+  if (!e) e = Exec(db, "PRAGMA checksum_verification = ON");
   if (!e) e = Exec(db, "PRAGMA journal_mode = WAL");
   sqlite3_close(db);
   /* A mirror left by an earlier database of the folder belongs to none. */

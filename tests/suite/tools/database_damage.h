@@ -28,6 +28,3 @@ long long LogFrameOffset(int pageSize, int n);
 /* The numbers (from 1) of the frames of the log that end a transaction (their header's commit
 ** field is not 0), up to the first frame of an older run of the log (another salt). */
 std::vector<int> LogCommitFrames(const std::string& wal);
-/* Makes the database file over again as an earlier version made it: pages without room for a
-** checksum (reserved bytes 0) and no count of commits; the records and marks stay. */
-void MakeAsEarlierVersion(const std::string& db);

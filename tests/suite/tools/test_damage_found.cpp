@@ -7,6 +7,7 @@
 */
 #include "data_dir.h"
 #include "database_damage.h"
+#include "earlier_database.h"
 #include "stress_notes.h"
 #include "tool_process.h"
 
@@ -139,7 +140,7 @@ TEST_F(DamageFound, AFlippedBitInANoteIsFoundByAReadTheCheckAndDump) {
 
 TEST_F(DamageFound, ADatabaseWithoutPageChecksumsWorksAndItsRestoredBackupHasThem) {
   ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
-  MakeAsEarlierVersion(DataFile("pellora.db"));
+  ASSERT_EQ("", MakeAsEarlierVersion(DataFile("pellora.db")));
   ASSERT_EQ(0, HeaderReservedBytes(DataFile("pellora.db")));
   KDB_HANDLE notes = OpenNotes(DataDir());
   ASSERT_NE(0, notes);
