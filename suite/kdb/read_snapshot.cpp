@@ -1,7 +1,8 @@
 /*
 ** read_snapshot.cpp - see read_snapshot.h. The timer that ends idle snapshots is a thread of
-** the library, started with the first snapshot: it waits without a time-out while no
-** snapshot is open, and otherwise until the oldest one is due.
+** the library, started with the first snapshot or write: it waits without a time-out while no
+** snapshot is open and no store's housekeeping waits (storage.h), and otherwise until the
+** first of them is due.
 */
 #include "read_snapshot.h"
 
@@ -23,14 +24,17 @@ Timer& TheTimer() {
   return t;
 }
 
-/* Ends the snapshots that are due; the milliseconds until the next one is, INFINITE none. */
+/* Ends the snapshots that are due and runs the stores' housekeeping; the milliseconds until
+** the next is due, INFINITE none. */
 DWORD EndDueSnapshots() {
   DWORD now = GetTickCount(), next = INFINITE;
   for (auto& [n, s] : Lib().sessions) {
-    if (!s->snapshot.open) continue;
-    DWORD age = now - s->snapshot.started;
-    if (age >= kSnapshotMs) EndSnapshot(*s);
-    else next = std::min<DWORD>(next, kSnapshotMs - age + 1);
+    if (s->snapshot.open) {
+      DWORD age = now - s->snapshot.started;
+      if (age >= kSnapshotMs) EndSnapshot(*s);
+      else next = std::min<DWORD>(next, kSnapshotMs - age + 1);
+    }
+    next = std::min(next, s->store->Housekeeping());
   }
   return next;
 }
@@ -49,7 +53,10 @@ DWORD WINAPI TimerMain(void*) {
   }
 }
 
-/* Makes sure the timer will end the snapshot just begun (called under the engine lock). */
+}  // namespace
+
+/* Makes sure the timer will end the snapshot just begun, or run the housekeeping of a store
+** that just committed (called under the engine lock). */
 void ArmTimer() {
   Timer& t = TheTimer();
   if (t.armed || t.failed) return;
@@ -73,8 +80,6 @@ void ArmTimer() {
   t.armed = true;
   SetEvent(t.wake);
 }
-
-}  // namespace
 
 int PrepareRead(Session& s) {
   if (Locking(s.lockState)) {

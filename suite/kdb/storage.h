@@ -9,6 +9,8 @@
 */
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,6 +95,9 @@ class Store {
   /* Housekeeping after a commit, once the other processes were told of it (the engine's
   ** change count): the SQLite store keeps its write-ahead log bounded here. */
   virtual void AfterCommit() = 0;
+  /* Housekeeping that waits for time to pass, run by the library's timer: the milliseconds
+  ** until the store needs it again, INFINITE when nothing waits. */
+  virtual DWORD Housekeeping() { return INFINITE; }
   /* A read transaction: every read until EndRead sees one snapshot of the database, taken at
   ** the first read. No write transaction may begin while one is open. */
   virtual int BeginRead() = 0;

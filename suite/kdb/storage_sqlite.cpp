@@ -13,9 +13,10 @@
 ** would then grow without end; so once it reaches kRestartFrames the writer waits, a bounded
 ** time, for the readers to let go of their older snapshots (theirs last at most 50 ms), copies
 ** everything back and has the log start again from its beginning. A log that stays small still
-** gets its pages copied back once kCheckpointMs passed since this store last did so, and when
-** the store closes: the log never holds more than about a minute of a session's work, which
-** bounds what a damaged log can take.
+** gets this store's commits copied back kCheckpointMs after the first of them (at a later
+** commit, or by the library's timer through Housekeeping), and when the store closes: the log
+** holds no more than about a minute of a session's work, which bounds what a damaged log can
+** take.
 **
 ** Every write transaction raises the database's count of commits, and after the commit the
 ** store writes the count to the database's mirror file (commit_mirror.h).
@@ -48,7 +49,8 @@ constexpr uint32_t kCursor = 32;
 constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
 constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
 constexpr int kRestartWaitMs = 250;   /* the longest it waits */
-constexpr DWORD kCheckpointMs = 60000; /* the longest the log keeps pages not copied back */
+constexpr DWORD kCheckpointMs = 60000; /* the longest a commit waits in the log to be copied back */
+constexpr DWORD kRetryMs = 100;         /* the next try when this store's own read was in the way */
 constexpr const char* kChecksumText = " is damaged: its contents do not match its checksum";
 
 std::string Sql(Op op, int file, int index);
@@ -149,13 +151,13 @@ class SqliteCursor final : public Cursor {
 class SqliteStore final : public Store {
  public:
   SqliteStore(sqlite3* db, const std::string& path)
-      : db_(db), mirror_(MirrorPath(path)), checkpointed_(GetTickCount()) {
+      : db_(db), mirror_(MirrorPath(path)) {
     sqlite3_wal_hook(db_, &LogGrew, this);
   }
   ~SqliteStore() override {
     /* This session's work goes into the database file (the last connection to close copies
     ** back the whole log anyway). */
-    if (wrote_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (waiting_) Checkpoint();
     sqlite3_finalize(count_);
     for (sqlite3_stmt* st : control_) sqlite3_finalize(st);
     for (auto& [k, st] : cache_) sqlite3_finalize(st);
@@ -175,7 +177,8 @@ class SqliteStore final : public Store {
     }
     /* The commit is on disk (the log synced); only now may the mirror say so. */
     mirror_.Record(mark);
-    wrote_ = true;
+    if (!waiting_) waitingSince_ = GetTickCount();
+    waiting_ = true;
     return 0;
   }
   void Rollback() override {
@@ -186,7 +189,7 @@ class SqliteStore final : public Store {
     logFrames_ = 0;
     if (frames < kPassiveFrames) {
       restartAt_ = kRestartFrames; /* the log started again */
-      if (GetTickCount() - checkpointed_ >= kCheckpointMs) Checkpoint();
+      if (GetTickCount() - waitingSince_ >= kCheckpointMs) Checkpoint();
       return;
     }
     if (frames < restartAt_) {
@@ -194,7 +197,19 @@ class SqliteStore final : public Store {
       return;
     }
     /* A reader that did not let go in time: try again once the log grew by another step. */
-    restartAt_ = RestartLog() ? kRestartFrames : frames + kPassiveFrames;
+    if (RestartLog()) {
+      restartAt_ = kRestartFrames;
+      waiting_ = false; /* everything was copied back */
+    } else {
+      restartAt_ = frames + kPassiveFrames;
+    }
+  }
+  DWORD Housekeeping() override {
+    if (!waiting_) return INFINITE;
+    DWORD age = GetTickCount() - waitingSince_;
+    if (age < kCheckpointMs) return kCheckpointMs - age;
+    Checkpoint();
+    return waiting_ ? kRetryMs : INFINITE;
   }
   int BeginRead() override { return Control(kBeginRead); }
   void EndRead() override { Rollback(); }
@@ -419,8 +434,10 @@ class SqliteStore final : public Store {
 
   /* Copies back what no reader still needs, without waiting for anyone. */
   void Checkpoint() {
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    checkpointed_ = GetTickCount();
+    /* Refused while this connection reads (its snapshot): then it stays waiting. */
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+        SQLITE_OK)
+      waiting_ = false;
   }
 
   /* Names the page (or the log's frame) whose checksum failed the check. */
@@ -495,8 +512,8 @@ class SqliteStore final : public Store {
   sqlite3* db_;
   CommitMirror mirror_;
   sqlite3_stmt* count_ = nullptr;     /* raises the count of commits */
-  bool wrote_ = false;                /* this store committed a write */
-  DWORD checkpointed_;                /* when this store last copied the log back */
+  bool waiting_ = false;              /* commits of this store wait in the log to be copied back */
+  DWORD waitingSince_ = 0;            /* when the first of them was committed */
   sqlite3_stmt* control_[kControlOps] = {};
   int logFrames_ = 0;                 /* the log's size after the last commit, in pages */
   int restartAt_ = kRestartFrames;

@@ -3,7 +3,8 @@
 ** damaged write-ahead log (found by opening the database and by the tool's check, with their
 ** number), a flipped bit in a stored note (every page keeps a checksum: a read gives error 90,
 ** the check names the page, dump tells error 90), and a database of an earlier version without
-** page checksums, which still works and gets them through a backup and its restore.
+** page checksums, which still works and gets them through a backup and its restore; and a
+** session's writes leaving the log when it ends.
 */
 #include "data_dir.h"
 #include "database_damage.h"
@@ -101,6 +102,22 @@ TEST_F(DamageFound, LostLogFramesAreMissingChangesAtOpenAndInTheCheck) {
     // Once the check has opened it the log is gone: the loss stays found.
     EXPECT_EQ(KDB_ERR_DAMAGED, KDB_InitDataBase(dir.path().c_str()));
   }
+}
+
+TEST_F(DamageFound, ASessionsWritesLeaveTheLogWhenItEnds) {
+  // What a damaged log can take is what waits in it: a session's notes go into the database
+  // file when the session ends, though another session keeps the database (and its log) open.
+  ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
+  const KDB_SESSION holder = OpenSession(DataDir());
+  ASSERT_NE(0, holder);
+  const std::string text = "Recall in six months, fluoride varnish applied";
+  KDB_HANDLE notes = OpenNotes(DataDir());
+  ASSERT_NE(0, notes);
+  AddNote(notes, 1, text);
+  EXPECT_EQ(std::string::npos, ReadBytes(DataFile("pellora.db")).find(text)) << "in the log only";
+  EndSession();
+  EXPECT_NE(std::string::npos, ReadBytes(DataFile("pellora.db")).find(text));
+  KDB_EndSession(holder);
 }
 
 TEST_F(DamageFound, AFlippedBitInANoteIsFoundByAReadTheCheckAndDump) {
