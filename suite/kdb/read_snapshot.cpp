@@ -14,8 +14,9 @@ namespace kdb {
 namespace {
 
 struct Timer {
-  HANDLE wake = nullptr; /* set when a snapshot opens while the timer waits without end */
-  bool armed = false;    /* the timer waits for a snapshot to fall due */
+  HANDLE wake = nullptr; /* set when something falls due before the timer would wake */
+  bool armed = false;    /* the timer will wake by dueAt */
+  DWORD dueAt = 0;
   bool failed = false;   /* no thread could be started: snapshots end at their session's calls */
 };
 
@@ -49,17 +50,18 @@ DWORD WINAPI TimerMain(void*) {
     } catch (...) {
       wait = kSnapshotMs; /* out of memory: try again shortly */
     }
-    if (wait == INFINITE) TheTimer().armed = false;
+    TheTimer().armed = wait != INFINITE;
+    TheTimer().dueAt = GetTickCount() + wait;
   }
 }
 
 }  // namespace
 
-/* Makes sure the timer will end the snapshot just begun, or run the housekeeping of a store
-** that just committed (called under the engine lock). */
-void ArmTimer() {
+void ArmTimer(DWORD within) {
   Timer& t = TheTimer();
-  if (t.armed || t.failed) return;
+  if (t.failed) return;
+  /* A timer that wakes soon enough anyway is left alone: no call to the system per snapshot. */
+  if (t.armed && LONG(t.dueAt - GetTickCount()) <= LONG(within)) return;
   if (!t.wake) {
     t.wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     /* The thread runs the library's code for as long as the process lives: the library stays
@@ -78,6 +80,7 @@ void ArmTimer() {
     CloseHandle(thread);
   }
   t.armed = true;
+  t.dueAt = GetTickCount() + within;
   SetEvent(t.wake);
 }
 
@@ -98,7 +101,7 @@ int PrepareRead(Session& s) {
   r.open = true;
   r.started = GetTickCount();
   r.changes = changes;
-  ArmTimer();
+  ArmTimer(kSnapshotMs);
   return 0;
 }
 

@@ -41,8 +41,8 @@ int PrepareRead(Session& s);
 void EndSnapshot(Session& s);
 /* Ends every session's snapshot: a write of this process is seen by all its sessions at once. */
 void EndAllSnapshots();
-/* Has the library's timer look at the snapshots and the stores' housekeeping (under the
-** engine lock; after a snapshot begins and after a commit). */
-void ArmTimer();
+/* Makes sure the library's timer looks at the snapshots and the stores' housekeeping within
+** `within` ms (under the engine lock; after a snapshot begins and after a commit). */
+void ArmTimer(DWORD within);
 
 }  // namespace kdb

@@ -31,6 +31,7 @@ constexpr int kFormatsAhead = 15;
 ** 90 a number no version writes (damage). */
 int FormatVerdict(int64_t version);
 constexpr int kChecksumBytes = 8; /* reserved at the end of each page for its checksum */
+constexpr unsigned long kCheckpointMs = 60000; /* the longest a commit waits in the SQLite log */
 
 /* How SeekIndex moves through an index (entries ordered by key image, then record number).
 ** lo/hi are key-image bounds, anchor is a (key image, record number) position. */
@@ -95,8 +96,9 @@ class Store {
   /* Housekeeping after a commit, once the other processes were told of it (the engine's
   ** change count): the SQLite store keeps its write-ahead log bounded here. */
   virtual void AfterCommit() = 0;
-  /* Housekeeping that waits for time to pass, run by the library's timer: the milliseconds
-  ** until the store needs it again, INFINITE when nothing waits. */
+  /* Housekeeping that waits for time to pass, run by the library's timer (at most
+  ** kCheckpointMs after a commit): the milliseconds until the store needs it again, INFINITE
+  ** when nothing waits. */
   virtual DWORD Housekeeping() { return INFINITE; }
   /* A read transaction: every read until EndRead sees one snapshot of the database, taken at
   ** the first read. No write transaction may begin while one is open. */

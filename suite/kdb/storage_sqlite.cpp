@@ -49,7 +49,6 @@ constexpr uint32_t kCursor = 32;
 constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
 constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
 constexpr int kRestartWaitMs = 250;   /* the longest it waits */
-constexpr DWORD kCheckpointMs = 60000; /* the longest a commit waits in the log to be copied back */
 constexpr DWORD kRetryMs = 100;         /* the next try when this store's own read was in the way */
 constexpr const char* kChecksumText = " is damaged: its contents do not match its checksum";
 
