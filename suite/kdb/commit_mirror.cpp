@@ -113,7 +113,17 @@ int MissingCommits(const std::string& databasePath, sqlite3* db, int64_t* missin
   CommitMark mark;
   bool has = false;
   int e = ReadCommitMark(db, &mark, &has);
-  if (!e && has) *missing = std::max<int64_t>(0, MirroredCount(file, mark.database) - mark.count);
+  const int64_t mirrored = !e && has ? MirroredCount(file, mark.database) : 0;
+  if (mirrored > mark.count) {
+    /* Read again holding the write lock: a snapshot that begins a write transaction is the
+    ** newest, with every commit before it (a plain read was seen to lag one that had just
+    ** finished in another process). A file that cannot be written keeps the first reading. */
+    if (!Exec(db, "BEGIN IMMEDIATE")) {
+      e = ReadCommitMark(db, &mark, &has);
+      Exec(db, "ROLLBACK");
+    }
+  }
+  if (!e && has) *missing = std::max<int64_t>(0, mirrored - mark.count);
   CloseHandle(file);
   return e;
 }

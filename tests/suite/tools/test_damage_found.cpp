@@ -3,10 +3,12 @@
 ** damaged write-ahead log (found by opening the database and by the tool's check, with their
 ** number), a flipped bit in a stored note (every page keeps a checksum: a read gives error 90,
 ** the check names the page, dump tells error 90), and a database of an earlier version without
-** page checksums, which still works and gets them through a backup and its restore; and a
-** session's writes leaving the log when it ends.
+** page checksums, which still works and gets them through a backup and its restore; no
+** missing changes found while other processes write; and a session's writes leaving the log
+** when it ends.
 */
 #include "data_dir.h"
+#include "process.h"
 #include "database_damage.h"
 #include "earlier_database.h"
 #include "stress_notes.h"
@@ -102,6 +104,31 @@ TEST_F(DamageFound, LostLogFramesAreMissingChangesAtOpenAndInTheCheck) {
     // Once the check has opened it the log is gone: the loss stays found.
     EXPECT_EQ(KDB_ERR_DAMAGED, KDB_InitDataBase(dir.path().c_str()));
   }
+}
+
+TEST_F(DamageFound, OpeningWhileOthersWriteFindsNothingMissing) {
+  // Writers in other processes commit and mirror their counts all the while: an open between
+  // a commit and its mirror, or just after both, is no loss.
+  ASSERT_EQ(0, Tool("create " + Dir()).exitCode);
+  ChildProcess writers[2];
+  for (int w = 0; w < 2; ++w) {
+    const std::string output = DataFile("writer-" + std::to_string(w) + ".txt");
+    ASSERT_TRUE(writers[w].Start("stress_child.exe",
+                                 "write " + Quoted(DataDir()) + " " + std::to_string(w + 1), output));
+    for (int i = 0; i < 4000 && ReadTextFile(output).find("ready\n") == std::string::npos; ++i)
+      Sleep(5);
+  }
+  int opened = 0;
+  for (int i = 0; i < 200; ++i) {
+    const short ready = KDB_InitDataBase(DataDir().c_str());
+    EXPECT_EQ(1, ready) << "open " << i;
+    if (ready != 1) break;
+    ++opened;
+  }
+  for (ChildProcess& w : writers) w.Kill();
+  EXPECT_EQ(200, opened);
+  const ToolRun check = Tool("check " + Dir());
+  EXPECT_EQ(0, check.exitCode) << check.output;
 }
 
 TEST_F(DamageFound, ASessionsWritesLeaveTheLogWhenItEnds) {
