@@ -4,45 +4,9 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include "kdb.h"
 
 namespace kdb {
-namespace {
-
-/* The last page of this thread that failed its checksum, as SQLite's log told it. */
-thread_local ChecksumFault lastFault;
-
-/* SQLite's error log: the checksum VFS names the file and offset of a page that fails. */
-void LogLine(void*, int code, const char* message) {
-  if (code != SQLITE_IOERR_DATA || !message) return;
-  long long offset = -1;
-  if (std::sscanf(message, "checksum fault offset %lld", &offset) != 1) return;
-  const char* name = std::strchr(message, '"');
-  size_t length = name ? std::strlen(name + 1) : 0;
-  lastFault.offset = offset;
-  lastFault.log = length > 5 && std::strncmp(name + 1 + length - 5, "-wal\"", 5) == 0;
-}
-
-/* Once per process, before SQLite's first use: the error log above. The checksum VFS itself
-** comes with SQLite's initialisation (the build's SQLITE_EXTRA_INIT). */
-void PrepareSqlite() {
-  static const bool ready = [] {
-    sqlite3_config(SQLITE_CONFIG_LOG, LogLine, nullptr);
-    return sqlite3_initialize() == SQLITE_OK;
-  }();
-  (void)ready;
-}
-
-}  // namespace
-
-ChecksumFault TakeChecksumFault() {
-  ChecksumFault f = lastFault;
-  lastFault = ChecksumFault{};
-  return f;
-}
 
 int FormatVerdict(int64_t version) {
   if (version >= 1 && version <= kFormatVersion) return 0;
@@ -85,7 +49,6 @@ int IntPragma(sqlite3* db, const char* sql, int* value) {
 
 int OpenConnection(const std::string& path, bool create, sqlite3** out) {
   *out = nullptr;
-  PrepareSqlite();
   DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
   /* No mutex of SQLite's own: the engine's lock already lets one thread at a time use it. */

@@ -27,13 +27,6 @@ bool FileExists(const std::string& utf8);
 ** for reading only. `create` makes the file when it is missing. The connection has no mutex:
 ** only one thread at a time may use it. */
 int OpenConnection(const std::string& path, bool create, sqlite3** out);
-/* Where the last read of this thread that failed its page checksum was: the byte offset in
-** the database file (or its log, `log`), -1 none. Taking it forgets it. */
-struct ChecksumFault {
-  long long offset = -1;
-  bool log = false;
-};
-ChecksumFault TakeChecksumFault();
 /* Checks the marks of a practice database: 0 ours, 90 foreign or damaged, 91 newer. */
 int CheckMarks(sqlite3* db);
 /* Writes the marks into a new database. */

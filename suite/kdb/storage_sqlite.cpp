@@ -50,7 +50,6 @@ constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
 constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
 constexpr int kRestartWaitMs = 250;   /* the longest it waits */
 constexpr DWORD kRetryMs = 100;         /* the next try when this store's own read was in the way */
-constexpr const char* kChecksumText = " is damaged: its contents do not match its checksum";
 
 std::string Sql(Op op, int file, int index);
 
@@ -375,7 +374,6 @@ class SqliteStore final : public Store {
 
   int CheckIntegrity(ReportLine report, void* context, long* problems) override {
     sqlite3_stmt* st = nullptr;
-    TakeChecksumFault();
     int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
       const char* line = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -386,7 +384,6 @@ class SqliteStore final : public Store {
       }
     }
     sqlite3_finalize(st);
-    if (rc == SQLITE_IOERR_DATA) ReportChecksumFault(report, context, problems);
     return rc == SQLITE_DONE ? 0 : MapError(rc);
   }
 
@@ -439,22 +436,6 @@ class SqliteStore final : public Store {
       waiting_ = false;
   }
 
-  /* Names the page (or the log's frame) whose checksum failed the check. */
-  void ReportChecksumFault(ReportLine report, void* context, long* problems) {
-    ChecksumFault fault = TakeChecksumFault();
-    int pageSize = 0;
-    IntPragma(db_, "PRAGMA page_size", &pageSize);
-    std::string where = "a page";
-    if (fault.offset >= 0 && pageSize > 0) {
-      /* The log: a 32-byte header, then frames of a 24-byte header and a page. */
-      where = fault.log ? "the page of log frame " +
-                              std::to_string((fault.offset - 32) / (pageSize + 24) + 1)
-                        : "page " + std::to_string(fault.offset / pageSize + 1);
-    }
-    ++*problems;
-    report(context, ("storage: " + where + kChecksumText).c_str());
-  }
-
   /* The integrity check's line for a page it could not read because its checksum failed, in
   ** words; any other line as it is. */
   static std::string ChecksumLine(const char* line) {
@@ -463,7 +444,7 @@ class SqliteStore final : public Store {
     unsigned long number = 0;
     if (!std::strstr(line, code.c_str()) || !page || std::sscanf(page, "Page %lu:", &number) != 1)
       return line;
-    return "page " + std::to_string(number) + kChecksumText;
+    return "page " + std::to_string(number) + " is damaged: its contents do not match its checksum";
   }
 
   /* SQLite's report of the log's size after each commit of this connection. */
