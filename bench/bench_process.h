@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 /* Starts `program` from this program's folder with `arguments`. With `running`, returns at once
@@ -33,4 +34,19 @@ inline bool RunBeside(const std::string& program, const std::string& arguments,
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   return code == 0;
+}
+
+/* The benchmarks' large practice in `dir` (2,000 patients with 50 history records each), made
+** once with "pelloradb create" and "pelloradb seed-large" and kept; false when it could not be
+** made. */
+inline bool MakeLargePractice(const std::string& dir) {
+  if (GetFileAttributesA((dir + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  CreateDirectoryA(dir.c_str(), nullptr);
+  std::printf("making the benchmark database in %s (once)...\n", dir.c_str());
+  const DWORD started = GetTickCount();
+  if (!RunBeside("pelloradb.exe", "create \"" + dir + "\"") ||
+      !RunBeside("pelloradb.exe", "seed-large \"" + dir + "\" --patients 2000 --history 50"))
+    return false;
+  std::printf("made in %lu s\n", (GetTickCount() - started) / 1000);
+  return true;
 }

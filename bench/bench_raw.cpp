@@ -326,3 +326,13 @@ bool RawDatabase::Delete(int64_t recno, const uint8_t* record) {
   }
   return Exec(commit_) && ok;
 }
+
+std::vector<uint8_t> HistoryImage(int32_t patient, int32_t transaction, int32_t date) {
+  std::vector<uint8_t> rec(kHistorySize, 0);
+  std::memcpy(&rec[history_record::kPatient.offset], &patient, 4);
+  std::memcpy(&rec[history_record::kTransaction.offset], &transaction, 4);
+  std::memcpy(&rec[history_record::kAccount.offset], &patient, 4);
+  rec[history_record::kKind.offset] = history_record::kCompleted;
+  std::memcpy(&rec[history_record::kDate.offset], &date, 4);
+  return rec;
+}

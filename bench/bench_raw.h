@@ -20,6 +20,9 @@
 constexpr short kHistoryFile = history_record::kFile;
 constexpr int kHistorySize = history_record::kSize;
 
+/* A history record image with the fields the indexes read. */
+std::vector<uint8_t> HistoryImage(int32_t patient, int32_t transaction, int32_t date);
+
 /* A seeded history entry to search for. */
 struct HistorySample {
   int32_t patient;

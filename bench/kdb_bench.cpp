@@ -233,31 +233,6 @@ Row MakeRow(const char* name, const Timings& t, Target target) {
   return {name, Median(t.library), Median(t.raw), Median(t.floor), Median(t.librarySql), target};
 }
 
-bool RunTool(const std::string& arguments) { return RunBeside("pelloradb.exe", arguments); }
-
-bool PrepareData(const std::string& dir) {
-  if (GetFileAttributesA((dir + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  CreateDirectoryA(dir.c_str(), nullptr);
-  std::printf("making the benchmark database in %s (once)...\n", dir.c_str());
-  const double started = Now();
-  if (!RunTool("create \"" + dir + "\"") ||
-      !RunTool("seed-large \"" + dir + "\" --patients 2000 --history 50"))
-    return false;
-  std::printf("made in %.0f s\n", (Now() - started) / 1e6);
-  return true;
-}
-
-/* A history record image with the fields the indexes read. */
-std::vector<uint8_t> HistoryImage(int32_t patient, int32_t transaction, int32_t date) {
-  std::vector<uint8_t> rec(kHistorySize, 0);
-  std::memcpy(&rec[history_record::kPatient.offset], &patient, 4);
-  std::memcpy(&rec[history_record::kTransaction.offset], &transaction, 4);
-  std::memcpy(&rec[history_record::kAccount.offset], &patient, 4);
-  rec[history_record::kKind.offset] = history_record::kCompleted;
-  std::memcpy(&rec[history_record::kDate.offset], &date, 4);
-  return rec;
-}
-
 /* What one run works on. */
 struct Bench {
   RawDatabase raw, floor;
@@ -531,7 +506,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kdb_bench [--runs N] [--peer read|write|none] [DIR]\n");
     return 1;
   }
-  if (!PrepareData(dir)) {
+  if (!MakeLargePractice(dir)) {
     std::fprintf(stderr, "kdb_bench: the benchmark database could not be made in %s\n",
                  dir.c_str());
     return 4;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backup_copy.h"
+#include "commit_mirror.h"
 #include "database_setting.h"
 #include "dictionary.h"
 #include "engine.h"
@@ -132,6 +133,13 @@ const IndexDef* SuiteIndex(short number) {
   return nullptr;
 }
 
+/* The line of a check report for writes a database acknowledged and no longer holds. */
+std::string MissingLine(int64_t missing) {
+  return "storage: " + std::to_string(missing) +
+         " acknowledged change(s) are missing from the database: its log (pellora.db-wal) was "
+         "damaged or lost after they were saved";
+}
+
 /* The whole check of the database file `path`, or of the server database `server` when that
 ** connection is not empty; `records` receives the records scanned. */
 int CheckFile(const std::string& path, const std::string& server, KDBA_REPORT report,
@@ -140,14 +148,16 @@ int CheckFile(const std::string& path, const std::string& server, KDBA_REPORT re
   *records = 0;
   std::vector<FileDef> stored;
   std::unique_ptr<Store> store;
+  int64_t missing = 0;
   if (server.empty()) {
-    if (int e = LoadSqliteDictionary(path, &stored)) return e;
+    if (int e = LoadSqliteDictionary(path, &stored, &missing)) return e;
     if (int e = OpenSqliteStore(path, &store)) return e == KDB_ERR_NOT_FOUND ? 2 : e;
   } else {
     if (int e = LoadServerDictionary(server, &stored)) return e;
     if (int e = OpenServerStore(server, &store)) return e;
   }
   Reporter r{report, context};
+  if (missing) r.Line(MissingLine(missing));
   Reporter forward{report, context};
   if (int e = store->CheckIntegrity(ForwardLine, &forward, &r.problems)) return e;
   CompareDictionaries(stored, r);
@@ -228,7 +238,8 @@ short WINAPI KDBA_BackupDatabase(const char* dir, const char* file, KDBA_PROGRES
     if (!dir || !*dir || !file || !*file) return KDB_ERR_ARGUMENT;
     const std::string from = DatabasePath(dir), to = AnsiToUtf8(file);
     std::vector<FileDef> stored;
-    if (int e = LoadSqliteDictionary(from, &stored)) return short(e);
+    int64_t missing = 0;
+    if (int e = LoadSqliteDictionary(from, &stored, &missing)) return short(e);
     if (int e = CopyDatabaseFile(from, to, false, progress, context)) return CopyResult(e);
     long found = 0, counted = 0;
     int e = CheckFile(to, "", report, context, &found, &counted);
@@ -237,6 +248,11 @@ short WINAPI KDBA_BackupDatabase(const char* dir, const char* file, KDBA_PROGRES
       if (report) report(context, "the check stopped at storage it cannot read: the database is damaged");
       ++found;
       e = 0;
+    }
+    if (!e && missing) {
+      /* The copy has what the database holds; what its log lost is lost in the copy too. */
+      if (report) report(context, MissingLine(missing).c_str());
+      ++found;
     }
     Give(problems, found, records, counted);
     return short(e);
@@ -263,6 +279,9 @@ short WINAPI KDBA_RestoreBackup(const char* file, const char* dir, KDBA_PROGRESS
     long found = 0, counted = 0;
     int e = CheckFile(side, "", report, context, &found, &counted);
     Give(problems, found, records, counted);
+    /* The folder's mirror of an earlier database would count the restored one's commits
+    ** against that one's. */
+    if (!e && found == 0) DeleteFileW(Wide(MirrorPath(to)).c_str());
     if (!e && found == 0 &&
         !MoveFileExW(Wide(side).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
       e = FileExists(to) ? KDB_ERR_EXISTS : KDB_ERR_IO;

@@ -7,6 +7,7 @@
 
 #include "kdb.h"
 #include "sqlite_connection.h"
+#include "storage.h"
 
 namespace kdb {
 namespace {
@@ -16,6 +17,20 @@ constexpr int kLockedRetries = 300; /* steps that found the destination busy, 10
 
 void RemoveFiles(const std::string& path) {
   for (const char* tail : {"", "-journal", "-wal", "-shm"}) DeleteFileW(Wide(path + tail).c_str());
+}
+
+/* A copy of a database made before pages had checksums gets them: room for them in every
+** page, then the pages written anew (each with its checksum). A copy that has them already is
+** left as it came. */
+int AddChecksums(sqlite3* db) {
+  int reserve = -1; /* asks only */
+  if (int e = MapError(sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve)))
+    return e;
+  if (reserve == kChecksumBytes) return 0;
+  reserve = kChecksumBytes;
+  if (int e = MapError(sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve)))
+    return e;
+  return Exec(db, "VACUUM");
 }
 
 struct Connections {
@@ -40,9 +55,9 @@ int Copy(Connections& c, const std::string& from, const std::string& side, bool 
   sqlite3_backup* b = sqlite3_backup_init(c.target, "main", c.source, "main");
   if (!b) return MapError(sqlite3_errcode(c.target));
   int rc = SQLITE_OK, busy = 0;
-  while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+  while (rc == SQLITE_OK || (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
     rc = sqlite3_backup_step(b, kStepPages);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
       if (++busy > kLockedRetries) break;
       Sleep(10);
       continue;
@@ -55,7 +70,9 @@ int Copy(Connections& c, const std::string& from, const std::string& side, bool 
   const int finished = sqlite3_backup_finish(b);
   if (rc != SQLITE_DONE) return MapError(rc);
   if (finished != SQLITE_OK) return MapError(finished);
-  return Exec(c.target, wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE");
+  if (int e = Exec(c.target, "PRAGMA journal_mode = DELETE")) return e;
+  if (int e = AddChecksums(c.target)) return e;
+  return wal ? Exec(c.target, "PRAGMA journal_mode = WAL") : 0;
 }
 
 }  // namespace

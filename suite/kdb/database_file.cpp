@@ -1,12 +1,16 @@
 /*
 ** database_file.cpp - creating a practice database file and loading its stored dictionary:
-** tables kdb_files, kdb_indexes and kdb_segments hold the dictionary, PRAGMA application_id
-** marks a practice database and PRAGMA user_version its format.
+** tables kdb_files, kdb_indexes and kdb_segments hold the dictionary, kdb_commit the count of
+** commits (commit_mirror.h), PRAGMA application_id marks a practice database and PRAGMA
+** user_version its format. Every page keeps a checksum in its last 8 bytes (SQLite's checksum
+** VFS: the reserved bytes of a new database are set to 8); a file made without them works as
+** before, unchecked.
 */
 #include <windows.h>
 
 #include <set>
 
+#include "commit_mirror.h"
 #include "kdb.h"
 #include "sqlite_connection.h"
 #include "storage.h"
@@ -81,8 +85,9 @@ int InsertDictionary(sqlite3* db, const std::vector<FileDef>& files) {
 
 }  // namespace
 
-int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files) {
+int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files, int64_t* missing) {
   files->clear();
+  if (missing) *missing = 0;
   if (!FileExists(path)) return 2;
   sqlite3* db = nullptr;
   if (int e = OpenConnection(path, false, &db)) return e;
@@ -129,6 +134,7 @@ int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files) {
     e = rc == SQLITE_DONE ? 0 : MapError(rc);
     if (!e && (files->empty() || !ValidateDictionary(*files).empty())) e = KDB_ERR_DAMAGED;
   }
+  if (!e && missing) e = MissingCommits(path, db, missing);
   sqlite3_finalize(fs);
   sqlite3_finalize(xs);
   sqlite3_finalize(ss);
@@ -141,17 +147,30 @@ int CreateSqliteDatabase(const std::string& path, const std::vector<FileDef>& fi
   if (FileExists(path)) return KDB_ERR_EXISTS;
   sqlite3* db = nullptr;
   if (int e = OpenConnection(path, true, &db)) return e;
-  int e = Exec(db, "PRAGMA journal_mode = WAL");
+  /* Room for the checksum VFS's 8 bytes in every page, set before the first page is written.
+  ** The pages are written into the file itself, then the log is switched on. */
+  int reserve = kChecksumBytes;
+  int e = MapError(sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve));
   if (!e) e = Exec(db, "PRAGMA synchronous = FULL");
   if (!e) e = Exec(db, "BEGIN IMMEDIATE");
   if (!e) e = Exec(db, kSchema);
+  if (!e) e = Exec(db, kCommitTableSql);
   if (!e) e = InsertDictionary(db, files);
   if (!e) e = WriteMarks(db);
   if (!e) e = Exec(db, "COMMIT");
+  /* The checksum VFS learns the reserved bytes from the first page: a page written before it
+  ** (a large transaction spills pages early) would have none. VACUUM writes them all anew,
+  ** read without verifying them. */
+  if (!e) e = Exec(db, "PRAGMA checksum_verification = OFF");
+  if (!e) e = Exec(db, "VACUUM");
+  if (!e) e = Exec(db, "PRAGMA checksum_verification = ON");
+  if (!e) e = Exec(db, "PRAGMA journal_mode = WAL");
   sqlite3_close(db);
+  /* A mirror left by an earlier database of the folder belongs to none. */
+  if (!e) DeleteFileW(Wide(MirrorPath(path)).c_str());
   if (e) {
     /* Leave no half-made database behind: a later create would refuse it. */
-    for (const char* tail : {"", "-wal", "-shm"}) DeleteFileW(Wide(path + tail).c_str());
+    for (const char* tail : {"", "-journal", "-wal", "-shm"}) DeleteFileW(Wide(path + tail).c_str());
   }
   return e;
 }

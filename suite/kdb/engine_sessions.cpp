@@ -17,7 +17,11 @@ short InitDatabase(const char* dir) {
   std::string path = AnsiToUtf8(d + "\\pellora.db");
   std::string server = ServerConnection(d);
   if (server.empty() && OnNetworkFolder(d)) return KDB_ERR_NETWORK_FOLDER;
-  int e = server.empty() ? LoadSqliteDictionary(path, &files) : LoadServerDictionary(server, &files);
+  /* A database behind its mirror lost acknowledged writes: damage, never opened as sound. */
+  int64_t missing = 0;
+  int e = server.empty() ? LoadSqliteDictionary(path, &files, &missing)
+                         : LoadServerDictionary(server, &files);
+  if (!e && missing) e = KDB_ERR_DAMAGED;
   if (e) {
     lib.dir.clear();
     return short(e);

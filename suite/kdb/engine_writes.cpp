@@ -19,6 +19,7 @@ static int BeginWrite(Session& s) {
 static void Committed(Session& s) {
   Lib().changes.Raise();
   s.store->AfterCommit();
+  ArmTimer(kCheckpointMs); /* the store's commits wait in its log to be copied back */
 }
 
 /* Copies the caller's record image (its stored length, ImageLength) into `image`; 4 when there

@@ -1,7 +1,8 @@
 /*
 ** read_snapshot.cpp - see read_snapshot.h. The timer that ends idle snapshots is a thread of
-** the library, started with the first snapshot: it waits without a time-out while no
-** snapshot is open, and otherwise until the oldest one is due.
+** the library, started with the first snapshot or write: it waits without a time-out while no
+** snapshot is open and no store's housekeeping waits (storage.h), and otherwise until the
+** first of them is due.
 */
 #include "read_snapshot.h"
 
@@ -13,8 +14,9 @@ namespace kdb {
 namespace {
 
 struct Timer {
-  HANDLE wake = nullptr; /* set when a snapshot opens while the timer waits without end */
-  bool armed = false;    /* the timer waits for a snapshot to fall due */
+  HANDLE wake = nullptr; /* set when something falls due before the timer would wake */
+  bool armed = false;    /* the timer will wake by dueAt */
+  DWORD dueAt = 0;
   bool failed = false;   /* no thread could be started: snapshots end at their session's calls */
 };
 
@@ -23,14 +25,17 @@ Timer& TheTimer() {
   return t;
 }
 
-/* Ends the snapshots that are due; the milliseconds until the next one is, INFINITE none. */
+/* Ends the snapshots that are due and runs the stores' housekeeping; the milliseconds until
+** the next is due, INFINITE none. */
 DWORD EndDueSnapshots() {
   DWORD now = GetTickCount(), next = INFINITE;
   for (auto& [n, s] : Lib().sessions) {
-    if (!s->snapshot.open) continue;
-    DWORD age = now - s->snapshot.started;
-    if (age >= kSnapshotMs) EndSnapshot(*s);
-    else next = std::min<DWORD>(next, kSnapshotMs - age + 1);
+    if (s->snapshot.open) {
+      DWORD age = now - s->snapshot.started;
+      if (age >= kSnapshotMs) EndSnapshot(*s);
+      else next = std::min<DWORD>(next, kSnapshotMs - age + 1);
+    }
+    next = std::min(next, s->store->Housekeeping());
   }
   return next;
 }
@@ -45,14 +50,18 @@ DWORD WINAPI TimerMain(void*) {
     } catch (...) {
       wait = kSnapshotMs; /* out of memory: try again shortly */
     }
-    if (wait == INFINITE) TheTimer().armed = false;
+    TheTimer().armed = wait != INFINITE;
+    TheTimer().dueAt = GetTickCount() + wait;
   }
 }
 
-/* Makes sure the timer will end the snapshot just begun (called under the engine lock). */
-void ArmTimer() {
+}  // namespace
+
+void ArmTimer(DWORD within) {
   Timer& t = TheTimer();
-  if (t.armed || t.failed) return;
+  if (t.failed) return;
+  /* A timer that wakes soon enough anyway is left alone: no call to the system per snapshot. */
+  if (t.armed && LONG(t.dueAt - GetTickCount()) <= LONG(within)) return;
   if (!t.wake) {
     t.wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     /* The thread runs the library's code for as long as the process lives: the library stays
@@ -71,10 +80,9 @@ void ArmTimer() {
     CloseHandle(thread);
   }
   t.armed = true;
+  t.dueAt = GetTickCount() + within;
   SetEvent(t.wake);
 }
-
-}  // namespace
 
 int PrepareRead(Session& s) {
   if (Locking(s.lockState)) {
@@ -93,7 +101,7 @@ int PrepareRead(Session& s) {
   r.open = true;
   r.started = GetTickCount();
   r.changes = changes;
-  ArmTimer();
+  ArmTimer(kSnapshotMs);
   return 0;
 }
 

@@ -60,8 +60,7 @@ int CheckServerMarks(OdbcConnection& c) {
   if (!e) e = st.GetInt64(2, &format);
   if (e) return e == KDB_ERR_IO ? e : KDB_ERR_DAMAGED;
   if (app != kApplicationId) return KDB_ERR_DAMAGED;
-  if (format > kFormatVersion) return KDB_ERR_NEWER;
-  return format < 1 ? KDB_ERR_DAMAGED : 0;
+  return FormatVerdict(format);
 }
 
 }  // namespace

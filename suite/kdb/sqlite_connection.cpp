@@ -7,12 +7,15 @@
 #include "kdb.h"
 
 namespace kdb {
-namespace {
 
-
-}  // namespace
+int FormatVerdict(int64_t version) {
+  if (version >= 1 && version <= kFormatVersion) return 0;
+  if (version > kFormatVersion && version <= kFormatVersion + kFormatsAhead) return KDB_ERR_NEWER;
+  return KDB_ERR_DAMAGED;
+}
 
 int MapError(int rc) {
+  if (rc == SQLITE_IOERR_DATA) return KDB_ERR_DAMAGED; /* a page that fails its checksum */
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -58,7 +61,8 @@ int OpenConnection(const std::string& path, bool create, sqlite3** out) {
     return MapError(rc);
   }
   sqlite3_busy_timeout(db, kBusyMs);
-  sqlite3_extended_result_codes(db, 0);
+  /* Extended codes: a page failing its checksum (IOERR_DATA) is damage, not an I/O error. */
+  sqlite3_extended_result_codes(db, 1);
   *out = db;
   return 0;
 }
@@ -81,9 +85,7 @@ int CheckMarks(sqlite3* db) {
   if (int e = IntPragma(db, "PRAGMA application_id", &app)) return e;
   if (int e = IntPragma(db, "PRAGMA user_version", &version)) return e;
   if (app != kApplicationId) return KDB_ERR_DAMAGED;
-  if (version > kFormatVersion) return KDB_ERR_NEWER;
-  if (version < 1) return KDB_ERR_DAMAGED;
-  return 0;
+  return FormatVerdict(version);
 }
 
 

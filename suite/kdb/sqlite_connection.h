@@ -22,11 +22,12 @@ int IntPragma(sqlite3* db, const char* sql, int* value);
 /* A UTF-8 path as the system's wide text. */
 std::wstring Wide(const std::string& utf8);
 bool FileExists(const std::string& utf8);
-/* Opens a connection with the bounded busy wait; a database file marked read-only is opened
+/* Opens a connection with the bounded busy wait and extended result codes (compare their low
+** byte); a database file marked read-only is opened
 ** for reading only. `create` makes the file when it is missing. The connection has no mutex:
 ** only one thread at a time may use it. */
 int OpenConnection(const std::string& path, bool create, sqlite3** out);
-/* Checks the marks of a practice database: 0 ours, 90 foreign, 91 newer. */
+/* Checks the marks of a practice database: 0 ours, 90 foreign or damaged, 91 newer. */
 int CheckMarks(sqlite3* db);
 /* Writes the marks into a new database. */
 int WriteMarks(sqlite3* db);

@@ -9,6 +9,8 @@
 */
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +26,14 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int kApplicationId = 0x504C5244; /* marks a practice database */
 constexpr int kFormatVersion = 1;        /* the newest format this library reads */
+/* Format numbers rise by one with each change to the stored format; a number at most this far
+** above kFormatVersion is a newer version's, any other number is not a format at all. */
+constexpr int kFormatsAhead = 15;
+/* The verdict on a stored format number: 0 one this library reads, 91 a newer version's,
+** 90 a number no version writes (damage). */
+int FormatVerdict(int64_t version);
+constexpr int kChecksumBytes = 8; /* reserved at the end of each page for its checksum */
+constexpr unsigned long kCheckpointMs = 60000; /* the longest a commit waits in the SQLite log */
 
 /* How SeekIndex moves through an index (entries ordered by key image, then record number).
 ** lo/hi are key-image bounds, anchor is a (key image, record number) position. */
@@ -112,6 +122,10 @@ class Store {
   /* Housekeeping after a commit, once the other processes were told of it (the engine's
   ** change count): the SQLite store keeps its write-ahead log bounded here. */
   virtual void AfterCommit() = 0;
+  /* Housekeeping that waits for time to pass, run by the library's timer (at most
+  ** kCheckpointMs after a commit): the milliseconds until the store needs it again, INFINITE
+  ** when nothing waits. */
+  virtual DWORD Housekeeping() { return INFINITE; }
   /* A read transaction: every read until EndRead sees one snapshot of the database, taken at
   ** the first read. No write transaction may begin while one is open. */
   virtual int BeginRead() = 0;
@@ -172,8 +186,10 @@ class Store {
 /* Opens the practice database file `path` (UTF-8) for a session. */
 int OpenSqliteStore(const std::string& path, std::unique_ptr<Store>* store);
 /* Verifies that `path` holds a practice database of a format this library reads and loads its
-** stored dictionary. 2 when there is no file. */
-int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files);
+** stored dictionary. 2 when there is no file. With `missing`, also counts the acknowledged
+** writes the database lacks against its mirror (commit_mirror.h). */
+int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files,
+                         int64_t* missing = nullptr);
 /* Creates a new database file at `path` with `files` as its dictionary; 80 when one exists. */
 int CreateSqliteDatabase(const std::string& path, const std::vector<FileDef>& files);
 

@@ -13,14 +13,23 @@
 ** whose snapshots overlap every commit keep such a checkpoint from ever completing, and the log
 ** would then grow without end; so once it reaches kRestartFrames the writer waits, a bounded
 ** time, for the readers to let go of their older snapshots (theirs last at most 50 ms), copies
-** everything back and has the log start again from its beginning.
+** everything back and has the log start again from its beginning. A log that stays small still
+** gets this store's commits copied back kCheckpointMs after the first of them (at a later
+** commit, or by the library's timer through Housekeeping), and when the store closes: the log
+** holds no more than about a minute of a session's work, which bounds what a damaged log can
+** take.
+**
+** Every write transaction raises the database's count of commits, and after the commit the
+** store writes the count to the database's mirror file (commit_mirror.h).
 */
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <unordered_map>
 
+#include "commit_mirror.h"
 #include "kdb.h"
 #include "key_image.h"
 #include "sqlite_connection.h"
@@ -43,6 +52,7 @@ enum Op : uint32_t {
 constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
 constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
 constexpr int kRestartWaitMs = 250;   /* the longest it waits */
+constexpr DWORD kRetryMs = 100;         /* the next try when this store's own read was in the way */
 
 std::string Sql(Op op, int file, int index);
 
@@ -174,8 +184,15 @@ class SqliteCursor final : public Cursor {
 
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(sqlite3* db) : db_(db) { sqlite3_wal_hook(db_, &LogGrew, this); }
+  SqliteStore(sqlite3* db, const std::string& path)
+      : db_(db), mirror_(MirrorPath(path)) {
+    sqlite3_wal_hook(db_, &LogGrew, this);
+  }
   ~SqliteStore() override {
+    /* This session's work goes into the database file (the last connection to close copies
+    ** back the whole log anyway). */
+    if (waiting_) Checkpoint();
+    sqlite3_finalize(count_);
     for (sqlite3_stmt* st : control_) sqlite3_finalize(st);
     for (auto& [k, st] : cache_) sqlite3_finalize(st);
     for (auto& [k, list] : idle_)
@@ -185,9 +202,18 @@ class SqliteStore final : public Store {
 
   int Begin() override { return Control(kBeginWrite); }
   int Commit() override {
-    int rc = Control(kCommit);
-    if (rc) Rollback();
-    return rc;
+    CommitMark mark;
+    int rc = CountCommit(db_, &count_, &mark);
+    if (!rc) rc = Control(kCommit);
+    if (rc) {
+      Rollback();
+      return rc;
+    }
+    /* The commit is on disk (the log synced); only now may the mirror say so. */
+    mirror_.Record(mark);
+    if (!waiting_) waitingSince_ = GetTickCount();
+    waiting_ = true;
+    return 0;
   }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) Control(kRollback);
@@ -197,14 +223,27 @@ class SqliteStore final : public Store {
     logFrames_ = 0;
     if (frames < kPassiveFrames) {
       restartAt_ = kRestartFrames; /* the log started again */
+      if (GetTickCount() - waitingSince_ >= kCheckpointMs) Checkpoint();
       return;
     }
     if (frames < restartAt_) {
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      Checkpoint();
       return;
     }
     /* A reader that did not let go in time: try again once the log grew by another step. */
-    restartAt_ = RestartLog() ? kRestartFrames : frames + kPassiveFrames;
+    if (RestartLog()) {
+      restartAt_ = kRestartFrames;
+      waiting_ = false; /* everything was copied back */
+    } else {
+      restartAt_ = frames + kPassiveFrames;
+    }
+  }
+  DWORD Housekeeping() override {
+    if (!waiting_) return INFINITE;
+    DWORD age = GetTickCount() - waitingSince_;
+    if (age < kCheckpointMs) return kCheckpointMs - age;
+    Checkpoint();
+    return waiting_ ? kRetryMs : INFINITE;
   }
   int BeginRead() override { return Control(kBeginRead); }
   void EndRead() override { Rollback(); }
@@ -424,7 +463,7 @@ class SqliteStore final : public Store {
       const char* line = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
       if (line && std::strcmp(line, "ok") != 0) {
         ++*problems;
-        std::string text = std::string("storage: ") + line;
+        std::string text = "storage: " + ChecksumLine(line);
         report(context, text.c_str());
       }
     }
@@ -461,7 +500,7 @@ class SqliteStore final : public Store {
       int log = 0, copied = 0;
       int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
       if (rc == SQLITE_OK && copied >= log) break;
-      if (rc != SQLITE_OK && rc != SQLITE_BUSY) return false;
+      if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) return false;
       if (GetTickCount() - started >= DWORD(kRestartWaitMs)) return false;
       Sleep(1);
     }
@@ -471,6 +510,25 @@ class SqliteStore final : public Store {
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     sqlite3_busy_timeout(db_, kBusyMs);
     return rc == SQLITE_OK;
+  }
+
+  /* Copies back what no reader still needs, without waiting for anyone. */
+  void Checkpoint() {
+    /* Refused while this connection reads (its snapshot): then it stays waiting. */
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+        SQLITE_OK)
+      waiting_ = false;
+  }
+
+  /* The integrity check's line for a page it could not read because its checksum failed, in
+  ** words; any other line as it is. */
+  static std::string ChecksumLine(const char* line) {
+    const std::string code = "error code=" + std::to_string(SQLITE_IOERR_DATA);
+    const char* page = std::strstr(line, "Page ");
+    unsigned long number = 0;
+    if (!std::strstr(line, code.c_str()) || !page || std::sscanf(page, "Page %lu:", &number) != 1)
+      return line;
+    return "page " + std::to_string(number) + " is damaged: its contents do not match its checksum";
   }
 
   /* SQLite's report of the log's size after each commit of this connection. */
@@ -530,6 +588,10 @@ class SqliteStore final : public Store {
   }
 
   sqlite3* db_;
+  CommitMirror mirror_;
+  sqlite3_stmt* count_ = nullptr;     /* raises the count of commits */
+  bool waiting_ = false;              /* commits of this store wait in the log to be copied back */
+  DWORD waitingSince_ = 0;            /* when the first of them was committed */
   sqlite3_stmt* control_[kControlOps] = {};
   int logFrames_ = 0;                 /* the log's size after the last commit, in pages */
   int restartAt_ = kRestartFrames;
@@ -588,7 +650,7 @@ int OpenSqliteStore(const std::string& path, std::unique_ptr<Store>* store) {
     sqlite3_close(db);
     return e;
   }
-  store->reset(new SqliteStore(db));
+  store->reset(new SqliteStore(db, path));
   return 0;
 }
 

@@ -78,9 +78,9 @@ int RunDump(int argc, char** argv) {
                 ClinicalDetail(number, record, shown).c_str());
     ++count;
   }
-  const short error = db.LastError();
+  const short error = db.LastError(); /* closing the file sets the session's last error */
   KDB_CloseFile(handle);
-  if (error != KDB_ERR_NOT_FOUND) return db.Fail("reading data file " + std::to_string(number));
+  if (error != KDB_ERR_NOT_FOUND) return db.Fail("reading data file " + std::to_string(number), error);
   std::printf("# %ld record(s)\n", count);
   return kToolExitOk;
 }

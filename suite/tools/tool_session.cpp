@@ -45,8 +45,7 @@ KDB_HANDLE ToolSession::OpenFile(short file) {
   return handle;
 }
 
-int ToolSession::Fail(const std::string& what) const {
-  const short error = LastError();
+int ToolSession::Fail(const std::string& what, short error) const {
   Say(what + " failed: error " + std::to_string(error) + " (" + suite_db::DbErrorText(error) + ")" +
       (error == KDB_ERR_LOCKED || error == KDB_ERR_BUSY || error == KDB_ERR_EXCLUSIVE
            ? "; close the other programs using the database and retry"

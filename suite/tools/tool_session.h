@@ -25,8 +25,10 @@ class ToolSession {
   KDB_HANDLE OpenFile(short file);
   /* The session's last error number. */
   short LastError() const { return KDB_GetLastErrorNum(session_); }
-  /* Reports that `what` failed with the session's last error and returns kToolExitFailure. */
-  int Fail(const std::string& what) const;
+  /* Reports that `what` failed with the session's last error (or `error`, read before a later
+  ** call replaced it) and returns kToolExitFailure. */
+  int Fail(const std::string& what) const { return Fail(what, LastError()); }
+  int Fail(const std::string& what, short error) const;
   /* Prints "pelloradb COMMAND: text" to stderr. */
   void Say(const std::string& text) const;
 

@@ -67,6 +67,10 @@ TEST_F(KdbDatabase, InitialiseReportsMissingForeignDamagedAndNewerFiles) {
       {"text file", [&] { WriteFile("Pellora practice data\r\n"); }, 90},
       {"foreign SQLite database", [&] { Raw("CREATE TABLE t (x)"); CloseRaw(); }, 90},
       {"newer format", [&] { Create(); Raw("PRAGMA user_version = 2"); CloseRaw(); }, 91},
+      // Format numbers rise by one per format: these no version writes, so they are damage.
+      {"format 1 with a bit flipped", [&] { Create(); Raw("PRAGMA user_version = 1048577"); CloseRaw(); }, 90},
+      {"format 1000", [&] { Create(); Raw("PRAGMA user_version = 1000"); CloseRaw(); }, 90},
+      {"negative format", [&] { Create(); Raw("PRAGMA user_version = -1"); CloseRaw(); }, 90},
       {"dictionary lost", [&] { Create(); Raw("DROP TABLE kdb_segments"); CloseRaw(); }, 90},
       {"header overwritten", [&] { Create(); std::fstream f(Db(), std::ios::in | std::ios::out | std::ios::binary); f.write("garbage garbage garbage", 23); }, 90},
       {"a practice database", [&] { Create(); }, 1},

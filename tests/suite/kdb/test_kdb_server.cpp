@@ -63,6 +63,8 @@ TEST_F(KdbServer, ForeignNewerAndUnreachableDatabasesGiveTheirErrors) {
   ASSERT_EQ(KDBA_CreateServerDatabase(DataDir().c_str(), db_.connection().c_str()), 0);
   ASSERT_TRUE(Sql("UPDATE kdb_marks SET format = format + 1"));
   EXPECT_EQ(KDB_InitDataBase(DataDir().c_str()), KDB_ERR_NEWER);
+  ASSERT_TRUE(Sql("UPDATE kdb_marks SET format = 1000"));
+  EXPECT_EQ(KDB_InitDataBase(DataDir().c_str()), KDB_ERR_DAMAGED) << "no version writes format 1000";
   ASSERT_TRUE(Sql("UPDATE kdb_marks SET application_id = 1, format = 1"));
   EXPECT_EQ(KDB_InitDataBase(DataDir().c_str()), KDB_ERR_DAMAGED);
   std::string gone = db_.connection() + "_gone";
