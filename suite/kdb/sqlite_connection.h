@@ -31,5 +31,8 @@ int OpenConnection(const std::string& path, bool create, sqlite3** out);
 int CheckMarks(sqlite3* db);
 /* Writes the marks into a new database. */
 int WriteMarks(sqlite3* db);
+/* Makes the history table (storage.h, Version) when it is missing: at create, and at every
+** open for a database made before it existed. */
+extern const char* const kHistoryTableSql;
 
 }  // namespace kdb

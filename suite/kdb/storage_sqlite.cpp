@@ -36,6 +36,14 @@
 #include "storage.h"
 
 namespace kdb {
+
+const char* const kHistoryTableSql =
+    "CREATE TABLE IF NOT EXISTS kdb_history (version INTEGER PRIMARY KEY,"
+    " file INTEGER NOT NULL, recno INTEGER NOT NULL, operation INTEGER NOT NULL,"
+    " changed_at INTEGER NOT NULL, workstation TEXT NOT NULL, windows_user TEXT NOT NULL,"
+    " login TEXT NOT NULL, user_name TEXT NOT NULL, program TEXT NOT NULL, image BLOB NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS kdb_history_record ON kdb_history (file, recno, version);";
+
 namespace {
 
 /* Operations of the statement cache, per data file or index. */
@@ -56,13 +64,7 @@ constexpr DWORD kRetryMs = 100;         /* the next try when this store's own re
 
 std::string Sql(Op op, int file, int index);
 
-/* The history table (storage.h, Version) and its walk by record. */
-const char* const kHistoryTableSql =
-    "CREATE TABLE IF NOT EXISTS kdb_history (version INTEGER PRIMARY KEY,"
-    " file INTEGER NOT NULL, recno INTEGER NOT NULL, operation INTEGER NOT NULL,"
-    " changed_at INTEGER NOT NULL, workstation TEXT NOT NULL, windows_user TEXT NOT NULL,"
-    " login TEXT NOT NULL, user_name TEXT NOT NULL, program TEXT NOT NULL, image BLOB NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS kdb_history_record ON kdb_history (file, recno, version);";
+/* The walk of the history table by record. */
 
 constexpr const char* kVersionColumns =
     "SELECT version, file, recno, operation, changed_at, workstation, windows_user, login,"
