@@ -63,6 +63,9 @@ int OpenConnection(const std::string& path, bool create, sqlite3** out) {
   sqlite3_busy_timeout(db, kBusyMs);
   /* Extended codes: a page failing its checksum (IOERR_DATA) is damage, not an I/O error. */
   sqlite3_extended_result_codes(db, 1);
+  /* A 16 MB page cache (SQLite's default is 2 MB): a practice's busy pages stay in memory, so
+  ** a lookup rarely reads and verifies a page from the file. Memory is taken as pages are read. */
+  sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
   *out = db;
   return 0;
 }
