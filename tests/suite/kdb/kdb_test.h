@@ -18,6 +18,7 @@
 #include "kdb_engine.h"
 #include "kdb_admin.h"
 #include "process.h"
+#include "this_workstation.h"
 
 inline void FailOnBindingReport(const char* text) { ADD_FAILURE() << text; }
 
@@ -110,12 +111,6 @@ inline ::testing::AssertionResult StartLockHolder(ChildProcess& holder, const st
 }
 
 /* This computer's name, as a lock holder on it reports its workstation. */
-inline std::string ThisWorkstation() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1];
-  DWORD size = sizeof name;
-  return GetComputerNameA(name, &size) ? std::string(name, size) : "";
-}
-
 class KdbTest : public DataDirTest {
  protected:
   void SetUp() override {

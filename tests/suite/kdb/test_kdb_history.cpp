@@ -96,9 +96,10 @@ TEST_F(KdbHistory, EveryKeptFileKeepsRewritesAndDeletesAndNoOtherFileKeepsAnythi
 }
 
 TEST_F(KdbHistory, AVersionSaysWhenWhereAndByWhomAndAFailedChangeKeepsNothing) {
-  char computer[MAX_COMPUTERNAME_LENGTH + 1], user[256], program[MAX_PATH];
-  DWORD n = sizeof computer, u = sizeof user;
-  ASSERT_TRUE(GetComputerNameA(computer, &n));
+  char user[256], program[MAX_PATH];
+  DWORD u = sizeof user;
+  const std::string computer = ThisWorkstation();
+  ASSERT_FALSE(computer.empty());
   ASSERT_TRUE(GetUserNameA(user, &u));
   GetModuleFileNameA(nullptr, program, MAX_PATH);
   std::string exe = program;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "account_fixture.h"
+#include "this_workstation.h"
 
 namespace {
 
@@ -103,10 +104,9 @@ TEST_F(PlrDateChecks, MarkedChecksCountForTodayOnThisWorkstation) {
   EXPECT_NE(PlrDateChecksDone(nullptr, 1), 0);
   EXPECT_EQ(PlrDateChecksDone(nullptr, 2), 0) << "each kind on its own";
 
-  char computer[MAX_COMPUTERNAME_LENGTH + 1];
-  DWORD size = sizeof computer;
-  ASSERT_TRUE(GetComputerNameA(computer, &size));
-  const std::string key = std::string(computer) + ".1";
+  const std::string computer = ThisWorkstation();
+  ASSERT_FALSE(computer.empty());
+  const std::string key = computer + ".1";
   const std::string file = DataFile("PELLORA.INI");
   EXPECT_EQ(GetPrivateProfileIntA("DATECHECKS", key.c_str(), 0, file.c_str()),
             (UINT)PLR_SysDate(0, nullptr));

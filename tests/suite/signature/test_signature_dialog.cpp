@@ -15,6 +15,7 @@
 #include "records/signature_record.h"
 #include "signature_fixture.h"
 #include "signature_ids.h"
+#include "this_workstation.h"
 
 namespace {
 
@@ -45,13 +46,6 @@ long SecondsNow() {
   SYSTEMTIME t;
   GetLocalTime(&t);
   return t.wHour * 3600L + t.wMinute * 60L + t.wSecond;
-}
-
-std::string Computer() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1] = "";
-  DWORD size = sizeof name;
-  GetComputerNameA(name, &size);
-  return name;
 }
 
 class SignatureDialog : public SignatureTest {
@@ -119,7 +113,7 @@ TEST_F(SignatureDialog, DrawnSignatureIsStoredWithItsStrokesAndMarker) {
   EXPECT_EQ(I32At(s, sig::kUser.offset), user);
   EXPECT_EQ(TextAt(s, sig::kLogin.offset, sig::kLogin.width), "druiz");
   EXPECT_EQ(TextAt(s, sig::kUserName.offset, sig::kUserName.width), "Dana Ruiz");
-  EXPECT_EQ(TextAt(s, sig::kWorkstation.offset, sig::kWorkstation.width), Computer());
+  EXPECT_EQ(TextAt(s, sig::kWorkstation.offset, sig::kWorkstation.width), ThisWorkstation());
   EXPECT_EQ(I32At(s, sig::kSignedDate.offset), PLR_SysDate(0, nullptr));
   if (before <= after) {  // not across midnight
     EXPECT_GE(I32At(s, sig::kSignedTime.offset), before);

@@ -11,6 +11,7 @@
 #include "shared/day_numbers.h"
 #include "signed_changes.h"
 #include "tool_process.h"
+#include "this_workstation.h"
 
 #include <gtest/gtest.h>
 
@@ -153,13 +154,6 @@ long Today() {
   return suite_calendar::DayNumber(t.wYear, t.wMonth, t.wDay);
 }
 
-std::string Computer() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1] = "";
-  DWORD size = sizeof name;
-  GetComputerNameA(name, &size);
-  return name;
-}
-
 class VerifySignatures : public NoteFileTest {
  protected:
   void SetUp() override {
@@ -255,7 +249,7 @@ TEST_F(VerifySignatures, ChangesPlantedThroughTheLibraryAreFoundWithWhoAndWhen) 
   GetLocalTime(&now);
   char today[16];
   std::snprintf(today, sizeof today, " on %04d-%02d-%02d ", now.wYear, now.wMonth, now.wDay);
-  const std::string who = "by mallory (Mal Lory), workstation " + Computer();
+  const std::string who = "by mallory (Mal Lory), workstation " + ThisWorkstation();
   const std::string expected[] = {
       "# signed notes of " + DataDir() + ": 7",
       std::string("patient 1, note of 05/01/2024, ") + signedAt + ": version ",
@@ -270,7 +264,7 @@ TEST_F(VerifySignatures, ChangesPlantedThroughTheLibraryAreFoundWithWhoAndWhen) 
       ", now \"Caries 3 DO",
       "patient 3, note of 05/01/2024, ",
       ", delete of record @",
-      "by no suite user, workstation " + Computer(),
+      "by no suite user, workstation " + ThisWorkstation(),
       "    the signed note was deleted; its text was \"Extraction 17\"\n",
       "patient 4, note of 05/01/2024, ",
       "    the signature marker was deleted: the note shows as unsigned and can be edited\n",
