@@ -31,18 +31,21 @@ HANDLE OpenMirror(const std::string& path, bool write) {
                      write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-/* The highest count the file holds for `database` (0 none). */
-int64_t MirroredCount(HANDLE file, int64_t database) {
-  Slot slots[kSlots] = {};
+/* The file's slots as they stand now; a slot not read stays zero (no valid slot). */
+void ReadSlots(HANDLE file, Slot (&slots)[kSlots]) {
   DWORD got = 0;
   OVERLAPPED at = {};
-  if (!ReadFile(file, slots, sizeof slots, &got, &at)) return 0;
+  if (!ReadFile(file, slots, sizeof slots, &got, &at)) got = 0;
+  for (int i = 0; i < kSlots; ++i)
+    if ((i + 1) * DWORD(sizeof(Slot)) > got) slots[i] = Slot{};
+}
+
+/* The highest count the slots hold for `database` (0 none). */
+int64_t MirroredCount(const Slot (&slots)[kSlots], int64_t database) {
   int64_t best = 0;
-  for (int i = 0; i < kSlots && (i + 1) * DWORD(sizeof(Slot)) <= got; ++i) {
-    const Slot& s = slots[i];
+  for (const Slot& s : slots)
     if (s.magic == kSlotMagic && s.check == Check(s) && s.database == database)
       best = std::max(best, s.count);
-  }
   return best;
 }
 
@@ -106,25 +109,18 @@ int CountCommit(sqlite3* db, sqlite3_stmt** st, CommitMark* mark) {
 
 int MissingCommits(const std::string& databasePath, sqlite3* db, int64_t* missing) {
   *missing = 0;
-  /* The file first, the database after: every count in the file was committed before it was
-  ** written, so a later snapshot of the database holds at least that many. */
+  /* The file's counts first, the database after: every count in the file was committed before
+  ** it was written, so a snapshot of the database begun later holds at least that many. Read
+  ** the other way round, a commit made in between would look missing. */
   HANDLE file = OpenMirror(MirrorPath(databasePath), false);
   if (file == INVALID_HANDLE_VALUE) return 0;
+  Slot slots[kSlots] = {};
+  ReadSlots(file, slots);
+  CloseHandle(file);
   CommitMark mark;
   bool has = false;
-  int e = ReadCommitMark(db, &mark, &has);
-  const int64_t mirrored = !e && has ? MirroredCount(file, mark.database) : 0;
-  if (mirrored > mark.count) {
-    /* Read again holding the write lock: a snapshot that begins a write transaction is the
-    ** newest, with every commit before it (a plain read was seen to lag one that had just
-    ** finished in another process). A file that cannot be written keeps the first reading. */
-    if (!Exec(db, "BEGIN IMMEDIATE")) {
-      e = ReadCommitMark(db, &mark, &has);
-      Exec(db, "ROLLBACK");
-    }
-  }
-  if (!e && has) *missing = std::max<int64_t>(0, mirrored - mark.count);
-  CloseHandle(file);
+  const int e = ReadCommitMark(db, &mark, &has);
+  if (!e && has) *missing = std::max<int64_t>(0, MirroredCount(slots, mark.database) - mark.count);
   return e;
 }
 
