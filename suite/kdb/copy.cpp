@@ -2,6 +2,8 @@
 ** copy.cpp - KDBA_CopyToServer (kdb_admin.h): a practice's database file moved to a server
 ** database, record by record under the same record numbers, and then compared record by
 ** record and index by index with what arrived.
+** The record history goes along unchanged, every version under its number, and is compared
+** in the same way.
 */
 #include <cstring>
 #include <memory>
@@ -87,6 +89,61 @@ int Compare(Store& from, Store& to, const FileDef& f, Problems& p) {
   return 0;
 }
 
+/* A walk of the source's history (ListVersions) doing one thing per version to the target;
+** the first error stops it. */
+struct HistoryWalk {
+  Store& to;
+  Problems* problems;  /* comparing; null: copying */
+  int64_t seen = 0;
+  int error = 0;
+  static bool Each(void* context, const Version& v) {
+    auto* w = static_cast<HistoryWalk*>(context);
+    ++w->seen;
+    w->error = w->problems ? w->Check(v) : w->to.KeepAt(v);
+    return w->error == 0;
+  }
+  int Check(const Version& v) {
+    Version there;
+    int r = to.ReadVersion(v.version, &there);
+    if (r && r != KDB_ERR_NOT_FOUND) return r;
+    bool same = !r && there.file == v.file && there.recno == v.recno && there.change == v.change &&
+                there.time == v.time && there.workstation == v.workstation &&
+                there.windowsUser == v.windowsUser && there.login == v.login &&
+                there.userName == v.userName && there.program == v.program &&
+                there.before == v.before;
+    if (!same)
+      problems->Line("history: version " + std::to_string(v.version) +
+                     (r ? " is missing" : " differs"));
+    return 0;
+  }
+};
+
+/* Copies every version of the history (one transaction). */
+int CopyHistory(Store& from, Store& to) {
+  if (int e = to.Begin()) return e;
+  HistoryWalk w{to, nullptr};
+  int e = from.ListVersions(0, -1, HistoryWalk::Each, &w);
+  if (!e) e = w.error;
+  if (e) {
+    to.Rollback();
+    return e;
+  }
+  return to.Commit();
+}
+
+/* Whether every version arrived unchanged and no other is there. */
+int CompareHistory(Store& from, Store& to, Problems& p) {
+  HistoryWalk w{to, &p};
+  if (int e = from.ListVersions(0, -1, HistoryWalk::Each, &w)) return e;
+  if (w.error) return w.error;
+  int64_t there = 0;
+  if (int e = to.CountVersions(&there)) return e;
+  if (there != w.seen)
+    p.Line("history: " + std::to_string(there) + " of " + std::to_string(w.seen) +
+           " versions arrived");
+  return 0;
+}
+
 }  // namespace
 
 extern "C" short WINAPI KDBA_CopyToServer(const char* fromDir, const char* toDir,
@@ -111,8 +168,10 @@ extern "C" short WINAPI KDBA_CopyToServer(const char* fromDir, const char* toDir
     int e = 0;
     for (const FileDef& f : files)
       if (!e) e = CopyFile(*source, *target, f, &n);
+    if (!e) e = CopyHistory(*source, *target);
     for (const FileDef& f : files)
       if (!e) e = Compare(*source, *target, f, p);
+    if (!e) e = CompareHistory(*source, *target, p);
     source->EndRead();
     if (copied) *copied = n;
     if (e) return short(e);

@@ -63,9 +63,10 @@ short WINAPI KDBA_CreateServerDatabase(const char* dir, const char* connection);
 
 /* Moves the practice database file of `fromDir` to the empty server database `connection`
 ** names, as KDBA_CreateServerDatabase makes it for the folder `toDir`: every record under its
-** record number with its index entries, then every record compared with what arrived (each
-** difference one line to `report`, may be null). `copied` (may be null) receives the number of
-** records copied. 0 = every record arrived; 90 = some did not (reported); 2 no database in
+** record number with its index entries and every version of its history under its number,
+** then every record and version compared with what arrived (each difference one line to
+** `report`, may be null). `copied` (may be null) receives the number of
+** records copied. 0 = every record and version arrived; 90 = some did not (reported); 2 no database in
 ** `fromDir`; 4 `fromDir` uses a server already, or as KDBA_CreateServerDatabase. The file
 ** itself is left as it was. */
 short WINAPI KDBA_CopyToServer(const char* fromDir, const char* toDir, const char* connection,

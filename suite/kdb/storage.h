@@ -177,6 +177,10 @@ class Store {
                    const LoginIdentity& who) = 0;
   virtual int ReadVersion(int64_t version, Version* out) = 0;
   virtual int ListVersions(int file, int64_t recno, VersionSink sink, void* context) = 0;
+  /* Stores a row as it is, under its own version number (moving a practice between engines):
+  ** versions Keep adds later are numbered above it and every number before. */
+  virtual int KeepAt(const Version& version) = 0;
+  virtual int CountVersions(int64_t* count) = 0;
 
   /* The record locks the store's server keeps for its connection; nullptr when the engine's
   ** locks are the lock file's. */

@@ -42,7 +42,7 @@ enum Op : uint32_t {
   kAddKey, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
   kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kReadOnly, kInsertAt,
-  kKeep, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord,
+  kKeep, kKeepAt, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord, kCountVersions,
   kLockHolder, kFindHolder, kListHolders,
   kCursor /* batch statements: kCursor + SeekKind, above every other operation; keep it last */
 };
@@ -110,6 +110,15 @@ std::string Sql(uint32_t op, int file, int index) {
       return "INSERT INTO kdb_history (file, recno, operation, changed_at, workstation,"
              " windows_user, login, user_name, program, image)"
              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    /* As kInsertAt: the version sequence moves up to the row's number, never down. */
+    case kKeepAt:
+      return "WITH i AS (INSERT INTO kdb_history (file, recno, operation, changed_at, workstation,"
+             " windows_user, login, user_name, program, image, version)"
+             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING version)"
+             " SELECT setval(pg_get_serial_sequence('kdb_history', 'version'), GREATEST((SELECT"
+             " version FROM i), (SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM"
+             " kdb_history_version_seq)))";
+    case kCountVersions: return "SELECT count(*) FROM kdb_history";
     case kReadVersion: return kVersionColumns + std::string("WHERE version = ?");
     /* Every listing binds the file and the record number; unused ones are compared away. */
     case kVersionsAll:
@@ -418,20 +427,30 @@ class ServerStore final : public Store, public RecordLocks {
     if (int e = Get(kKeep, 0, 0, &st)) return e;
     int32_t file = f.number, operation = int32_t(change);
     int64_t at = int64_t(time(nullptr));
-    st->BindInt32(1, &file);
-    st->BindInt64(2, &recno);
-    st->BindInt32(3, &operation);
-    st->BindInt64(4, &at);
     const std::string* texts[] = {&who.workstation, &who.windowsUser, &who.login, &who.name,
                                   &who.program};
-    for (int i = 0; i < 5; ++i)
-      st->BindBytes(5 + i, reinterpret_cast<const uint8_t*>(texts[i]->data()),
-                    int(texts[i]->size()));
-    st->BindBytes(10, before.data(), int(before.size()));
+    BindRow(*st, &file, &recno, &operation, &at, texts, before);
     int e = st->Execute();
     st->Close();
     return e;
   }
+
+  int KeepAt(const Version& v) override {
+    OdbcStatement* st;
+    if (int e = Get(kKeepAt, 0, 0, &st)) return e;
+    /* Bound by address: the values live until the statement ran. */
+    int32_t file = v.file, operation = int32_t(v.change);
+    int64_t recno = v.recno, at = v.time, version = v.version;
+    const std::string* texts[] = {&v.workstation, &v.windowsUser, &v.login, &v.userName,
+                                  &v.program};
+    BindRow(*st, &file, &recno, &operation, &at, texts, v.before);
+    st->BindInt64(11, &version);
+    int e = st->Execute();
+    st->Close();
+    return e;
+  }
+
+  int CountVersions(int64_t* count) override { return Count(kCountVersions, 0, 0, count); }
 
   int ReadVersion(int64_t version, Version* out) override {
     OdbcStatement* st;
@@ -586,6 +605,20 @@ class ServerStore final : public Store, public RecordLocks {
     *st = s.get();
     cache_.emplace(k, std::move(s));
     return 0;
+  }
+
+  /* Parameters 1-10 of a history row: file, record number, operation, time, the five texts
+  ** of who made the change, the image. */
+  static void BindRow(OdbcStatement& st, int32_t* file, int64_t* recno, int32_t* operation,
+                      int64_t* at, const std::string* const texts[5], const Bytes& image) {
+    st.BindInt32(1, file);
+    st.BindInt64(2, recno);
+    st.BindInt32(3, operation);
+    st.BindInt64(4, at);
+    for (int i = 0; i < 5; ++i)
+      st.BindBytes(5 + i, reinterpret_cast<const uint8_t*>(texts[i]->data()),
+                   int(texts[i]->size()));
+    st.BindBytes(10, image.data(), int(image.size()));
   }
 
   static int CopyVersion(OdbcStatement& st, Version* v) {

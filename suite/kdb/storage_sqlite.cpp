@@ -51,7 +51,7 @@ enum Op : uint32_t {
   kRead, kStepNext, kStepPrev, kInsert, kUpdate, kRemove, kCountRecords,
   kAddKey, kInsertAt, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
-  kKeep, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord,
+  kKeep, kKeepAt, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord, kCountVersions,
   /* Cursor statements: the seek statements without their LIMIT, kCursor + SeekKind, above
   ** every other operation; keep it last. */
   kCursor
@@ -109,6 +109,12 @@ std::string Sql(Op op, int file, int index) {
       return "INSERT INTO kdb_history (file, recno, operation, changed_at, workstation,"
              " windows_user, login, user_name, program, image)"
              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+    /* Later rows get the highest number plus one, so they follow a row stored here. */
+    case kKeepAt:
+      return "INSERT INTO kdb_history (file, recno, operation, changed_at, workstation,"
+             " windows_user, login, user_name, program, image, version)"
+             " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+    case kCountVersions: return "SELECT count(*) FROM kdb_history";
     case kReadVersion: return kVersionColumns + std::string("WHERE version = ?1");
     case kVersionsAll: return kVersionColumns + std::string("ORDER BY file, recno, version");
     case kVersionsOfFile:
@@ -415,19 +421,26 @@ class SqliteStore final : public Store {
     sqlite3_stmt* st;
     if (int e = Get(kKeep, 0, 0, &st)) return e;
     Reset r{st};
-    sqlite3_bind_int(st, 1, f.number);
-    sqlite3_bind_int64(st, 2, recno);
-    sqlite3_bind_int(st, 3, int(change));
-    sqlite3_bind_int64(st, 4, int64_t(time(nullptr)));
-    BindText(st, 5, who.workstation);
-    BindText(st, 6, who.windowsUser);
-    BindText(st, 7, who.login);
-    BindText(st, 8, who.name);
-    BindText(st, 9, who.program);
-    BindBlob(st, 10, before.data(), int(before.size()));
+    const std::string* texts[] = {&who.workstation, &who.windowsUser, &who.login, &who.name,
+                                  &who.program};
+    BindRow(st, f.number, recno, change, int64_t(time(nullptr)), texts, before);
     int rc = sqlite3_step(st);
     return rc == SQLITE_DONE ? 0 : MapError(rc);
   }
+
+  int KeepAt(const Version& v) override {
+    sqlite3_stmt* st;
+    if (int e = Get(kKeepAt, 0, 0, &st)) return e;
+    Reset r{st};
+    const std::string* texts[] = {&v.workstation, &v.windowsUser, &v.login, &v.userName,
+                                  &v.program};
+    BindRow(st, v.file, v.recno, v.change, v.time, texts, v.before);
+    sqlite3_bind_int64(st, 11, v.version);
+    int rc = sqlite3_step(st);
+    return rc == SQLITE_DONE ? 0 : MapError(rc);
+  }
+
+  int CountVersions(int64_t* count) override { return Count(kCountVersions, 0, 0, count); }
 
   int ReadVersion(int64_t version, Version* out) override {
     sqlite3_stmt* st;
@@ -551,6 +564,18 @@ class SqliteStore final : public Store {
     if (rc != SQLITE_OK) return MapError(rc);
     cache_.emplace(k, *st);
     return 0;
+  }
+
+  /* Parameters 1-10 of a history row: file, record number, operation, time, the five texts
+  ** of who made the change, the image. */
+  static void BindRow(sqlite3_stmt* st, int file, int64_t recno, Change change, int64_t at,
+                      const std::string* const texts[5], const Bytes& image) {
+    sqlite3_bind_int(st, 1, file);
+    sqlite3_bind_int64(st, 2, recno);
+    sqlite3_bind_int(st, 3, int(change));
+    sqlite3_bind_int64(st, 4, at);
+    for (int i = 0; i < 5; ++i) BindText(st, 5 + i, *texts[i]);
+    BindBlob(st, 10, image.data(), int(image.size()));
   }
 
   static void CopyVersion(sqlite3_stmt* st, Version* v) {

@@ -94,6 +94,26 @@ inline Rec Key32x2(long a, long b) {
   return k;
 }
 
+/* A version KDBA_ListHistory gave, its images copied. */
+struct Seen {
+  long version;
+  short file, operation;
+  long recno;
+  LONGLONG time;
+  std::string workstation, windowsUser, login, userName, program;
+  Rec before, after;
+};
+
+/* KDBA_ListHistory's sink: each version into a std::vector<Seen>. */
+inline BOOL CALLBACK CollectVersion(void* context, const KDBA_VERSION* v) {
+  auto* out = static_cast<std::vector<Seen>*>(context);
+  out->push_back({v->version, v->file, v->operation, v->recno, v->time, v->workstation,
+                  v->windowsUser, v->login, v->userName, v->program,
+                  Rec(v->before, v->before + v->beforeLength),
+                  Rec(v->after, v->after + v->afterLength)});
+  return TRUE;
+}
+
 /* Starts kdb_lock_holder.exe locking patient `id` of the practice in `dir` (with `as`, e.g.
 ** "as elena Elena", a user logged in there) and waits until it holds the lock. */
 inline ::testing::AssertionResult StartLockHolder(ChildProcess& holder, const std::string& dir,

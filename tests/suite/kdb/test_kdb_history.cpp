@@ -10,29 +10,11 @@
 
 namespace {
 
-struct Seen {
-  long version;
-  short file, operation;
-  long recno;
-  LONGLONG time;
-  std::string workstation, windowsUser, login, userName, program;
-  Rec before, after;
-};
-
-BOOL CALLBACK Collect(void* context, const KDBA_VERSION* v) {
-  auto* out = static_cast<std::vector<Seen>*>(context);
-  out->push_back({v->version, v->file, v->operation, v->recno, v->time, v->workstation,
-                  v->windowsUser, v->login, v->userName, v->program,
-                  Rec(v->before, v->before + v->beforeLength),
-                  Rec(v->after, v->after + v->afterLength)});
-  return TRUE;
-}
-
 class KdbHistory : public KdbTest {
  protected:
   std::vector<Seen> Versions(short file, long recno = -1) {
     std::vector<Seen> seen;
-    EXPECT_EQ(KDBA_ListHistory(DataDir().c_str(), file, recno, Collect, &seen), 0);
+    EXPECT_EQ(KDBA_ListHistory(DataDir().c_str(), file, recno, CollectVersion, &seen), 0);
     return seen;
   }
   /* The note's text as stored now, found by its key (type 1, patient, date). */

@@ -4,6 +4,9 @@
 */
 #include "kdb_test.h"
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 class KdbServer : public DataDirTest {
@@ -124,6 +127,112 @@ TEST_F(KdbServer, CopyMovesEveryRecordUnderItsNumberAndNewNumbersFollow) {
   EXPECT_EQ(KDBA_CopyToServer(to.path().c_str(), again.path().c_str(), db_.connection().c_str(),
                               nullptr, nullptr, &copied), KDB_ERR_ARGUMENT)
       << "a folder on the server is no file to copy";
+}
+
+void CALLBACK CollectLine(void* context, const char* line) {
+  static_cast<std::vector<std::string>*>(context)->push_back(line);
+}
+
+/* The versions KDBA_ListHistory gives for the practice in `dir`, of every file and record. */
+std::vector<Seen> History(const std::string& dir) {
+  std::vector<Seen> seen;
+  EXPECT_EQ(KDBA_ListHistory(dir.c_str(), 0, -1, CollectVersion, &seen), 0);
+  return seen;
+}
+
+TEST_F(KdbServer, CopyCarriesTheHistoryUnchangedAndNewVersionsFollowIt) {
+  ASSERT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 0);
+  ASSERT_EQ(KDB_InitDataBase(DataDir().c_str()), 1);
+  KDB_SESSION s = KDB_StartSession(1);
+  KDB_HANDLE patients = KDB_OpenFile(s, 18), notes = KDB_OpenFile(s, 44);
+  Rec patient = Patient(5, "Berg");
+  ASSERT_NE(KDB_AddRec(patients, patient.data()), 0);
+  Rec first = Note(1, 5, 300, "Tooth 3: filling"), second = Note(1, 5, 301, "Tooth 4: crown");
+  ASSERT_NE(KDB_AddRec(notes, first.data()), 0);
+  ASSERT_NE(KDB_AddRec(notes, second.data()), 0);
+  const long secondAt = KDB_GetFilePos(notes);
+  // The second note is rewritten, deleted and brought back (a version without an image) by a
+  // user logged in.
+  KDB_SetLoggedInUser("anna", "Anna Berg");
+  Rec crown = Note(1, 5, 301, "Tooth 4: crown, ceramic");
+  ASSERT_NE(KDB_WriteRec(notes, crown.data()), 0);
+  ASSERT_NE(KDB_DeleteCurRec(notes), 0);
+  KDB_SetLoggedInUser("", "");
+  std::vector<Seen> v = History(DataDir());
+  ASSERT_EQ(v.size(), 2u);
+  ASSERT_EQ(KDBA_RestoreVersion(s, v[1].version, nullptr, nullptr), 0);
+  // The first note is rewritten and put back; the patient changes last, so the highest version
+  // belongs to the lowest file and record, which the copy takes first.
+  Rec key = NoteKey(1, 5, 300), fixed(36);
+  ASSERT_NE(KDB_FindRec(notes, 45, key.data(), fixed.data()), 0);
+  Rec amalgam = Note(1, 5, 300, "Tooth 3: filling, amalgam");
+  ASSERT_NE(KDB_WriteRec(notes, amalgam.data()), 0);
+  v = History(DataDir());
+  ASSERT_EQ(v.size(), 4u);
+  ASSERT_NE(v[0].recno, secondAt) << "the first note's rewrite lists first";
+  ASSERT_EQ(KDBA_RestoreVersion(s, v[0].version, nullptr, nullptr), 0);
+  Rec p(558), key5 = Key32(5);
+  ASSERT_NE(KDB_FindRec(patients, 19, key5.data(), p.data()), 0);
+  PutText(p, 10, "Berg-Lund");
+  ASSERT_NE(KDB_WriteRec(patients, p.data()), 0);
+  KDB_EndSession(s);
+
+  const std::vector<Seen> kept = History(DataDir());
+  ASSERT_EQ(kept.size(), 6u);
+  long highest = 0;
+  std::set<short> operations;
+  for (const Seen& k : kept) {
+    highest = std::max(highest, k.version);
+    operations.insert(k.operation);
+  }
+  ASSERT_EQ(kept.front().file, 18);
+  ASSERT_EQ(kept.front().version, highest);
+  ASSERT_EQ(operations, (std::set<short>{KDBA_REWRITE, KDBA_DELETE, KDBA_RESTORE}));
+
+  TempDataDir to;
+  std::vector<std::string> lines;
+  long copied = 0;
+  ASSERT_EQ(KDBA_CopyToServer(DataDir().c_str(), to.path().c_str(), db_.connection().c_str(),
+                              CollectLine, &lines, &copied), 0);
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  EXPECT_EQ(copied, 3);
+  const std::vector<Seen> arrived = History(to.path());
+  ASSERT_EQ(arrived.size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE("version " + std::to_string(kept[i].version));
+    const Seen &a = arrived[i], &k = kept[i];
+    EXPECT_EQ(a.version, k.version);
+    EXPECT_EQ(a.file, k.file);
+    EXPECT_EQ(a.recno, k.recno);
+    EXPECT_EQ(a.operation, k.operation);
+    EXPECT_EQ(a.time, k.time);
+    EXPECT_EQ(a.workstation, k.workstation);
+    EXPECT_EQ(a.windowsUser, k.windowsUser);
+    EXPECT_EQ(a.login, k.login);
+    EXPECT_EQ(a.userName, k.userName);
+    EXPECT_EQ(a.program, k.program);
+    EXPECT_EQ(a.before, k.before);
+    EXPECT_EQ(a.after, k.after);
+  }
+  EXPECT_EQ(std::count_if(arrived.begin(), arrived.end(),
+                          [](const Seen& a) { return a.login == "anna"; }), 2)
+      << "each version keeps who made it, not who copied it";
+
+  // A change on the server is numbered above every copied version.
+  ASSERT_EQ(KDB_InitDataBase(to.path().c_str()), 1);
+  s = KDB_StartSession(1);
+  notes = KDB_OpenFile(s, 44);
+  Rec later = Note(1, 5, 301, "Tooth 4: crown, removed");
+  Rec secondKey = NoteKey(1, 5, 301);
+  ASSERT_NE(KDB_FindRec(notes, 45, secondKey.data(), fixed.data()), 0);
+  ASSERT_EQ(KDB_GetFilePos(notes), secondAt);
+  ASSERT_NE(KDB_WriteRec(notes, later.data()), 0) << KDB_GetLastErrorNum(s);
+  KDB_EndSession(s);
+  std::vector<Seen> after = History(to.path());
+  ASSERT_EQ(after.size(), kept.size() + 1);
+  long newest = 0;
+  for (const Seen& a : after) newest = std::max(newest, a.version);
+  EXPECT_GT(newest, highest);
 }
 
 }  // namespace
