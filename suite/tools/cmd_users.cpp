@@ -96,6 +96,12 @@ int StartAccountCommand(const ToolCommand& command, int* argc, char** argv, int 
 
 int NothingToCheck(int, char**) { return kToolExitOk; }
 
+/* The user the command names (argv[2]) in the practice of argv[1]; else the report's exit code. */
+int FindNamedUser(const char* command, char** argv, plr::UserInfo* user) {
+  const plr::AccountStatus s = plr::FindUser(argv[1], argv[2], user);
+  return s == plr::AccountStatus::kOk ? kToolExitOk : ReportAccount(command, argv[2], s);
+}
+
 /* The new password from standard input; false after saying why there is none. */
 bool NewPassword(const char* command, std::string* password) {
   const PasswordInput got = ReadNewPassword(command, "Password: ", password);
@@ -145,15 +151,14 @@ int RunUserPasswd(int argc, char** argv) {
                                   &db, &authority))
     return e;
   plr::UserInfo user;
-  plr::AccountStatus s = plr::FindUser(argv[1], argv[2], &user);
-  if (s != plr::AccountStatus::kOk) return ReportAccount(kUserPasswd.name, argv[2], s);
+  if (int e = FindNamedUser(kUserPasswd.name, argv, &user)) return e;
   std::string password;
   if (!NewPassword(kUserPasswd.name, &password)) return kToolExitFailure;
   if (int e = CheckNewPassword(kUserPasswd.name, password)) {
     WipeSecret(&password);
     return e;
   }
-  s = plr::SetPassword(argv[1], argv[2], password);
+  const plr::AccountStatus s = plr::SetPassword(argv[1], argv[2], password);
   WipeSecret(&password);
   if (s != plr::AccountStatus::kOk) return ReportAccount(kUserPasswd.name, argv[2], s);
   std::printf("new password set for %s%s\n", argv[2],
@@ -171,11 +176,10 @@ int SetUserActive(const ToolCommand& command, bool active, int argc, char** argv
                                   &db, &authority))
     return e;
   plr::UserInfo user;
-  plr::AccountStatus s = plr::FindUser(argv[1], argv[2], &user);
-  if (s != plr::AccountStatus::kOk) return ReportAccount(command.name, argv[2], s);
+  if (int e = FindNamedUser(command.name, argv, &user)) return e;
   if (!active)
     if (int e = KeepAnAdministrator(command.name, argv[1], argv[2], user.number)) return e;
-  s = plr::SetActive(argv[1], argv[2], active);
+  const plr::AccountStatus s = plr::SetActive(argv[1], argv[2], active);
   if (s != plr::AccountStatus::kOk) return ReportAccount(command.name, argv[2], s);
   std::printf(active ? "%s may log in again\n" : "%s may no longer log in\n", argv[2]);
   return kToolExitOk;
@@ -209,14 +213,13 @@ int ChangeRights(const ToolCommand& command, bool grant, int argc, char** argv) 
                                   numbers, &db, &authority))
     return e;
   plr::UserInfo user;
-  plr::AccountStatus s = plr::FindUser(argv[1], argv[2], &user);
-  if (s != plr::AccountStatus::kOk) return ReportAccount(command.name, argv[2], s);
+  if (int e = FindNamedUser(command.name, argv, &user)) return e;
   if (!grant && std::find(rights.begin(), rights.end(), plr::kRightUserAdministration) !=
                     rights.end())
     if (int e = KeepAnAdministrator(command.name, argv[1], argv[2], user.number)) return e;
   for (int r : rights) {
-    s = grant ? plr::GrantRight(argv[1], user.number, r)
-              : plr::RevokeRight(argv[1], user.number, r);
+    const plr::AccountStatus s = grant ? plr::GrantRight(argv[1], user.number, r)
+                                       : plr::RevokeRight(argv[1], user.number, r);
     const std::string label = plr::RightLabel(r);
     if (s == plr::AccountStatus::kNotFound) {
       std::printf("%s did not hold %s\n", argv[2], label.c_str());
