@@ -21,7 +21,7 @@
 **         record's text has no zero byte within 1 MB
 **     5   the data file or index number is not in the data dictionary (or not of this file)
 **     7   KDB_InitDataBase: sessions on another data directory are still open
-**     8   the database file could not be opened, read or written (I/O error); on the server:
+**     8   the database could not be opened, read or written (I/O error); on the server:
 **         the server stayed away for the whole of the 30 s a session tries to connect again
 **         after its connection was lost, or a write's COMMIT got no answer and the server could
 **         not tell afterwards whether it was stored
@@ -42,7 +42,7 @@
 **        opening is refused because others have it open
 **    48   duplicate key on a unique index (nothing was written)
 **    80   create: a practice database exists in that directory already
-**    90   the database file is damaged or is not a practice database (also an index entry
+**    90   the database is damaged or is not a practice database (also an index entry
 **        without its record); KDB_InitDataBase returns it for foreign and damaged files
 **    91   the database was made by a newer version of the library
 **    94   the practice's server refused the login (no password stored for it, a wrong one, or
@@ -113,8 +113,8 @@ enum {
 ** Command 0 ends locking (state 0) and releases every lock of the session; command 5 suspends
 ** whatever state is in force. Other commands fail with error 4 and change nothing. In every
 ** state a rewrite or delete of a record locked by another session fails with 42. A session's
-** locks never conflict with its own other handles. Locks are byte-range locks on pellora.lck,
-** so the system drops them when the holding process ends, however it ends. */
+** locks never conflict with its own other handles. A lock goes with the process that holds it
+** when that process ends, however it ends. */
 enum {
   KDB_LOCK_END = 0,
   KDB_LOCK_PLAIN = 2,
@@ -141,21 +141,17 @@ enum {
 **   - at the latest 50 ms after it began (by the system's tick count, which some systems
 **     advance in steps of up to 16 ms), also when the session makes no further call. So a
 **     write the count misses (a writer that ended between its commit and the count, a program
-**     writing the database file without this library) is seen within that time.
+**     writing the database without this library) is seen within that time.
 ** Closing a file does not end the snapshot. A read in a locking state (2, 3, 4, 11) never comes
 ** from a snapshot: it reads the record as it stands once its lock is held.
 ** Inside a snapshot a record that another process has deleted is still found by searches and
 ** set steps, as the snapshot shows it; a rewrite or delete of it fails with 101. Once the
 ** snapshot has ended, searches no longer find it, and a set whose current member it was
-** answers its next step with 160.
-** The database's log (pellora.db-wal) is kept to about 2,000 pages (8 MB) however readers and
-** writers overlap: a writer that finds it larger waits up to 250 ms for older snapshots to end
-** and lets the log start again from its beginning. */
+** answers its next step with 160. */
 
-/* Opens the practice database (pellora.db) in the data directory `dir`, verifying it and loading
-** its data dictionary. Returns 1 = ready, 2 = no pellora.db there, 90 = damaged or not a
-** practice database, 91 = made by a newer library, 8 = the file cannot be read (or the server
-** cannot be reached), 94 = the practice's server refused the login, 96 = the folder's connection
+/* Opens the practice database of the data directory `dir`, verifying it and loading its data
+** dictionary. Returns 1 = ready, 2 = no practice database there, 90 = damaged or not a
+** practice database, 91 = made by a newer library, 8 = the database cannot be read or reached, 94 = the practice's server refused the login, 96 = the folder's connection
 ** setting is refused, 97 = out of memory or a failure inside the library (never 2), 4 = no `dir`.
 ** Calling it again for the same directory while sessions are open returns 1 and changes
 ** nothing; another directory is refused with 7 while sessions are open, and otherwise replaces
@@ -163,10 +159,10 @@ enum {
 short WINAPI KDB_InitDataBase(const char* dir);
 
 /* Starts a session (`mode` 1 = normal, 2 = administrative: the access mode it reports): its
-** own SQLite connection and its own handle on the lock file. Returns the session number,
+** own connection to the database and its own record locks. Returns the session number,
 ** 0 = failure (no database ready, another mode, the database cannot be opened). Why the last
 ** start of the process failed are the numbers of session 0: KDB_GetLastErrorNum(0) and
-** KDB_GetLastResultNum(0) give it (8 the database or its lock file cannot be opened, 94 the server
+** KDB_GetLastResultNum(0) give it (8 the database or its record locks cannot be reached, 94 the server
 ** refused the login, 26 no database ready, 4 another mode, 2 too many sessions, 97 a failure
 ** inside), 12 while no start has failed. */
 KDB_SESSION WINAPI KDB_StartSession(short mode);
@@ -269,8 +265,8 @@ short WINAPI KDB_SetLoggedInUser(const char* login, const char* name);
 /* Who holds a record lock, as the holder made it known when it took the lock. Every session
 ** that takes a record lock makes known the user logged in (KDB_SetLoggedInUser), its
 ** workstation, Windows user and program, and when it took the lock: on the database file in a
-** table kept in pellora.lck (never flushed, each entry valid only while the session that wrote
-** it lives), on the server beside its advisory locks (valid only while the server holds the
+** table kept beside its locks (never flushed, each entry valid only while the session that
+** wrote it lives), on the server beside its advisory locks (valid only while the server holds the
 ** lock for that connection). So a holder that ended, however it ended, is never named. Texts
 ** end with a zero byte; a text the holder did not know (nobody logged in) is empty. */
 typedef struct KDB_LOCK_HOLDER {
@@ -300,10 +296,10 @@ short WINAPI KDB_GetLockHolder(short file, KDB_LOCK_HOLDER* holder);
 ** bytes (the bytes as given, compared exactly). A session may hold several keys; taking a key it
 ** holds already changes nothing. A hold ends with KDB_ReleaseEditHold, with KDB_EndSession, and
 ** when its process ends however it ends, so a holder that ended is never reported:
-**   - on the database file it is a byte lock of pellora.lck at an offset of its own, above
-**     every record lock's and open mark's (the data file and key bytes folded by a 64-bit hash),
-**     and its holder is made known in a table of its own in pellora.lck beside the record
-**     locks' holders, with the key bytes and their hash;
+**   - on the database file it is a lock of its own beside the record locks, above every
+**     record lock and open mark (the data file and key bytes folded by a 64-bit hash), and its
+**     holder is made known in a table of its own beside the record locks' holders, with the
+**     key bytes and their hash;
 **   - on the server it is a session-level advisory lock of the session's connection, in a key
 **     space of its own (one 64-bit key, never a record lock's two), its holder a row of
 **     kdb_edit_holds that counts only while the server holds that lock for that connection.
@@ -313,7 +309,7 @@ short WINAPI KDB_GetLockHolder(short file, KDB_LOCK_HOLDER* holder);
 ** KDB_TakeEditHold returns 1 when the session holds the key (also when it held it already); 0
 ** with error 42 when another session holds it (KDB_GetEditHolder then names it); 0 with the
 ** error number for any other failure (12 no such session, 5 a data file not in the dictionary,
-** 4 no key or a key length outside 1 ... 256, 8 the lock file or the server cannot be
+** 4 no key or a key length outside 1 ... 256, 8 the locks or the server cannot be
 ** reached). The holder is the user logged in (KDB_SetLoggedInUser) when the hold was taken.
 ** On the server, a session whose connection was lost connects again at its next call and takes
 ** its holds again; a hold another session took in between is lost: KDB_TakeEditHold on that

@@ -1,27 +1,22 @@
 /*
 ** admin.cpp - the administrative exports of kdb_admin.h: create, check, backup and restore,
-** dictionary walk.
+** dictionary walk. What differs between the database file and a server is the folder's
+** storage engine's (storage_engine.h); the check runs the same on both.
 */
 #include <cstring>
 #include <string>
 
-#include "backup_copy.h"
-#include "commit_mirror.h"
-#include "database_setting.h"
 #include "dictionary.h"
 #include "engine.h"
 #include "kdb.h"
 #include "kdb_admin.h"
 #include "key_image.h"
-#include "odbc_connection.h"
-#include "sqlite_connection.h"
 #include "storage.h"
+#include "storage_engine.h"
 
 using namespace kdb;
 
 namespace {
-
-std::string DatabasePath(const char* dir) { return AnsiToUtf8(TrimDirectory(dir) + "\\pellora.db"); }
 
 struct Reporter {
   KDBA_REPORT report;
@@ -133,30 +128,18 @@ const IndexDef* SuiteIndex(short number) {
   return nullptr;
 }
 
-/* The line of a check report for what the mirror of the database file `path` found. */
-std::string MirrorLine(const std::string& path, const MirrorFinding& mirror) {
-  const std::string file = MirrorPath(path);
-  return MirrorFindingLine(mirror, file.substr(file.find_last_of("\\/") + 1));
-}
-
-/* The whole check of the database file `path`, or of the server database `server` when that
-** connection is not empty; `records` receives the records scanned. */
-int CheckFile(const std::string& path, const std::string& server, KDBA_REPORT report,
-              void* context, long* problems, long* records) {
+/* The whole check of the database `engine` serves; `records` receives the records scanned. */
+int CheckDatabase(StorageEngine& engine, KDBA_REPORT report, void* context, long* problems,
+                  long* records) {
   if (problems) *problems = 0;
   *records = 0;
   std::vector<FileDef> stored;
   std::unique_ptr<Store> store;
-  MirrorFinding mirror;
-  if (server.empty()) {
-    if (int e = LoadSqliteDictionary(path, &stored, &mirror)) return e;
-    if (int e = OpenSqliteStore(path, &store)) return e == KDB_ERR_NOT_FOUND ? 2 : e;
-  } else {
-    if (int e = LoadServerDictionary(server, &stored)) return e;
-    if (int e = OpenServerStore(server, &store)) return e;
-  }
+  std::string damage;
+  if (int e = engine.LoadDictionary(&stored, &damage)) return e;
+  if (int e = engine.OpenStore(&store)) return e;
   Reporter r{report, context};
-  if (mirror.Damaged()) r.Line(MirrorLine(path, mirror));
+  if (!damage.empty()) r.Line(damage);
   Reporter forward{report, context};
   if (int e = store->CheckIntegrity(ForwardLine, &forward, &r.problems)) return e;
   CompareDictionaries(stored, r);
@@ -179,9 +162,6 @@ void Give(long* problems, long found, long* records, long counted) {
 }
 void Zero(long* problems, long* records) { Give(problems, 0, records, 0); }
 
-/* A copy's error as an export's: a full disk is a write that failed. */
-short CopyResult(int e) { return short(e == KDB_ERR_MEMORY ? KDB_ERR_IO : e == KDB_ERR_NOT_FOUND ? 2 : e); }
-
 }  // namespace
 
 extern "C" {
@@ -189,10 +169,9 @@ extern "C" {
 short WINAPI KDBA_CreateDatabase(const char* dir) {
   try {
     if (!dir || !*dir) return KDB_ERR_ARGUMENT;
-    if (OnNetworkFolder(TrimDirectory(dir))) return KDB_ERR_NETWORK_FOLDER;
-    DWORD a = GetFileAttributesA(dir);
-    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return KDB_ERR_IO;
-    return short(CreateSqliteDatabase(DatabasePath(dir), SuiteDictionary()));
+    /* A new practice starts on the database file; a server's is made by
+    ** KDBA_CreateServerDatabase. */
+    return short(EngineOfKind(EngineKind::kFile, TrimDirectory(dir))->Create(SuiteDictionary()));
   } catch (...) {
     return KDB_ERR_MEMORY;
   }
@@ -204,10 +183,9 @@ short WINAPI KDBA_CheckDatabase(const char* dir, KDBA_REPORT report, void* conte
     if (problems) *problems = 0;
     if (!dir || !*dir) return KDB_ERR_ARGUMENT;
     long records = 0;
-    std::string server;
-    if (int e = ServerSetting(TrimDirectory(dir), &server)) return short(e);
-    return short(CheckFile(DatabasePath(dir), server, report, context,
-                           problems, &records));
+    std::unique_ptr<StorageEngine> engine;
+    if (int e = FolderEngine(TrimDirectory(dir), &engine)) return short(e);
+    return short(CheckDatabase(*engine, report, context, problems, &records));
   } catch (...) {
     return KDB_ERR_MEMORY;
   }
@@ -219,22 +197,24 @@ short WINAPI KDBA_BackupDatabase(const char* dir, const char* file, KDBA_PROGRES
   try {
     Zero(problems, records);
     if (!dir || !*dir || !file || !*file) return KDB_ERR_ARGUMENT;
-    const std::string from = DatabasePath(dir), to = AnsiToUtf8(file);
-    std::vector<FileDef> stored;
-    MirrorFinding mirror;
-    if (int e = LoadSqliteDictionary(from, &stored, &mirror)) return short(e);
-    if (int e = CopyDatabaseFile(from, to, false, progress, context)) return CopyResult(e);
+    std::unique_ptr<StorageEngine> engine;
+    if (int e = FolderEngine(TrimDirectory(dir), &engine)) return short(e);
     long found = 0, counted = 0;
-    int e = CheckFile(to, "", report, context, &found, &counted);
-    if (e == KDB_ERR_DAMAGED) {
-      /* The copy is made; the check could not read through it: that is damage found. */
-      if (report) report(context, "the check stopped at storage it cannot read: the database is damaged");
-      ++found;
-      e = 0;
-    }
-    if (!e && mirror.Damaged()) {
+    auto check = [&](StorageEngine& copy, bool*) {
+      int e = CheckDatabase(copy, report, context, &found, &counted);
+      if (e == KDB_ERR_DAMAGED) {
+        /* The copy is made; the check could not read through it: that is damage found. */
+        if (report) report(context, "the check stopped at storage it cannot read: the database is damaged");
+        ++found;
+        e = 0;
+      }
+      return e;
+    };
+    std::string damage;
+    int e = engine->BackupTo(AnsiToUtf8(file), progress, context, check, &damage);
+    if (!e && !damage.empty()) {
       /* The copy has what the database holds; what its log lost is lost in the copy too. */
-      if (report) report(context, MirrorLine(from, mirror).c_str());
+      if (report) report(context, damage.c_str());
       ++found;
     }
     Give(problems, found, records, counted);
@@ -250,28 +230,16 @@ short WINAPI KDBA_RestoreBackup(const char* file, const char* dir, KDBA_PROGRESS
   try {
     Zero(problems, records);
     if (!dir || !*dir || !file || !*file) return KDB_ERR_ARGUMENT;
-    const std::string from = AnsiToUtf8(file), to = DatabasePath(dir);
-    /* A practice's database, or a log of one left behind, is never replaced or joined. */
-    if (FileExists(to) || FileExists(to + "-wal")) return KDB_ERR_EXISTS;
-    std::vector<FileDef> stored;
-    if (int e = LoadSqliteDictionary(from, &stored)) return short(e);
-    /* Checked under a name of its own first: a damaged copy never becomes the practice's. */
-    const std::string side = to + ".restoring";
-    if (FileExists(side)) DeleteFileW(Wide(side).c_str());
-    if (int e = CopyDatabaseFile(from, side, true, progress, context)) return CopyResult(e);
+    std::unique_ptr<StorageEngine> engine;
+    if (int e = FolderEngine(TrimDirectory(dir), &engine)) return short(e);
     long found = 0, counted = 0;
-    int e = CheckFile(side, "", report, context, &found, &counted);
-    Give(problems, found, records, counted);
-    /* The folder's mirror of an earlier database would count the restored one's commits
-    ** against that one's. */
-    if (!e && found == 0) DeleteFileW(Wide(MirrorPath(to)).c_str());
-    if (!e && found == 0 &&
-        !MoveFileExW(Wide(side).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
-      e = FileExists(to) ? KDB_ERR_EXISTS : KDB_ERR_IO;
-    for (const char* tail : {"", "-wal", "-shm"}) DeleteFileW(Wide(side + tail).c_str());
-    /* The heads of its history and access log, as the backup holds them. */
-    if (!e && found == 0) MirrorChainHeads(to);
-    return short(e);
+    auto check = [&](StorageEngine& copy, bool* sound) {
+      int e = CheckDatabase(copy, report, context, &found, &counted);
+      Give(problems, found, records, counted);
+      *sound = found == 0;
+      return e;
+    };
+    return short(engine->RestoreFrom(AnsiToUtf8(file), progress, context, check));
   } catch (...) {
     return KDB_ERR_MEMORY;
   }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "file_store.h"
 #include "kdb.h"
 #include "sqlite_connection.h"
 #include "storage.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "folder_files.h"
 #include "kdb.h"
 #include "sqlite_connection.h"
 
@@ -109,11 +110,7 @@ const char* const kCommitTableSql =
     "INSERT OR IGNORE INTO kdb_commit VALUES (1, random(), 0);";
 
 std::string MirrorPath(const std::string& databasePath) {
-  const std::string tail = ".db";
-  if (databasePath.size() > tail.size() &&
-      databasePath.compare(databasePath.size() - tail.size(), tail.size(), tail) == 0)
-    return databasePath.substr(0, databasePath.size() - tail.size()) + ".seq";
-  return databasePath + ".seq";
+  return CompanionPath(databasePath, FolderFile::kCommitMirror);
 }
 
 int ReadCommitMark(sqlite3* db, CommitMark* mark, bool* has) {

@@ -3,7 +3,8 @@
 ** database, record by record under the same record numbers, and then compared record by
 ** record and index by index with what arrived.
 ** The record history goes along unchanged, every version under its number, and is compared
-** in the same way.
+** in the same way. The copy is of two engines, the folder's file and the new server database,
+** each asked of the factory by its kind (storage_engine.h).
 */
 #include <algorithm>
 #include <cstring>
@@ -11,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "database_setting.h"
 #include "engine.h"
 #include "kdb.h"
 #include "kdb_admin.h"
 #include "key_image.h"
 #include "storage.h"
+#include "storage_engine.h"
 
 using namespace kdb;
 
@@ -180,16 +181,16 @@ extern "C" short WINAPI KDBA_CopyToServerWithPassword(const char* fromDir, const
   try {
     if (copied) *copied = 0;
     if (!fromDir || !*fromDir || !toDir || !*toDir) return KDB_ERR_ARGUMENT;
-    std::string from = TrimDirectory(fromDir);
-    if (!ServerConnection(from).empty()) return KDB_ERR_ARGUMENT;
-    std::string path = AnsiToUtf8(from + "\\pellora.db");
+    std::unique_ptr<StorageEngine> file, server;
+    if (int e = FolderEngineOf(TrimDirectory(fromDir), EngineKind::kFile, &file)) return short(e);
     std::vector<FileDef> files;
-    if (int e = LoadSqliteDictionary(path, &files)) return short(e);
+    if (int e = file->LoadDictionary(&files)) return short(e);
     std::unique_ptr<Store> source, target;
-    if (int e = OpenSqliteStore(path, &source)) return short(e == KDB_ERR_NOT_FOUND ? 2 : e);
+    if (int e = file->OpenStore(&source)) return short(e);
     if (short e = KDBA_CreateServerDatabaseWithPassword(toDir, connection, password)) return e;
-    if (int e = OpenServerStore(CompleteConnection(TrimDirectory(toDir), connection), &target))
-      return short(e);
+    /* The new folder's setting names the server now. */
+    if (int e = FolderEngineOf(TrimDirectory(toDir), EngineKind::kServer, &server)) return short(e);
+    if (int e = server->OpenStore(&target)) return short(e);
     /* One snapshot of the file for the copy and the comparison alike. */
     if (int e = source->BeginRead()) return short(e);
     long n = 0;

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "commit_mirror.h"
+#include "file_store.h"
 #include "kdb.h"
 #include "sqlite_connection.h"
 #include "storage.h"

@@ -5,6 +5,7 @@
 
 #include "connection_check.h"
 #include "connection_text.h"
+#include "folder_files.h"
 #include "kdb.h"
 #include "server_login.h"
 
@@ -43,14 +44,14 @@ std::string StoredConnection(const std::string& dir) {
   /* Room for one character more than a connection may hold, so a longer one is refused rather
   ** than cut to something else. */
   char text[kMaxConnectionChars + 2] = {0};
-  std::string file = dir + "\\PELLORA.INI";
+  const std::string file = FolderFilePath(dir, FolderFile::kSettings);
   GetPrivateProfileStringA("DATABASE", "Connection", "", text, sizeof text, file.c_str());
   return text;
 }
 
 std::string CompleteConnection(const std::string& dir, const std::string& connection) {
   if (connection.empty()) return connection;
-  const std::string root = dir + "\\" + kServerRootCertificate;
+  const std::string root = FolderFilePath(dir, FolderFile::kRootCertificate);
   const DWORD a = GetFileAttributesA(root.c_str());
   if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return connection;
   /* The setting passes no server options (connection_check.h): these are the engine's own. */
@@ -59,17 +60,14 @@ std::string CompleteConnection(const std::string& dir, const std::string& connec
   return out;
 }
 
-std::string ServerConnection(const std::string& dir) {
-  return CompleteConnection(dir, StoredConnection(dir));
-}
-
 int ServerSetting(const std::string& dir, std::string* connection) {
   connection->clear();
   const std::string stored = StoredConnection(dir);
   if (stored.empty()) return 0;
   const std::string problem = ConnectionProblem(stored);
   if (!problem.empty()) {
-    NoteConnectFailure("", "the connection in " + dir + "\\PELLORA.INI is refused: " + problem);
+    NoteConnectFailure("", "the connection in " + FolderFilePath(dir, FolderFile::kSettings) +
+                               " is refused: " + problem);
     return KDB_ERR_SETTING;
   }
   *connection = CompleteConnection(dir, stored);
@@ -77,7 +75,7 @@ int ServerSetting(const std::string& dir, std::string* connection) {
 }
 
 bool WriteServerConnection(const std::string& dir, const std::string& connection) {
-  std::string file = dir + "\\PELLORA.INI";
+  const std::string file = FolderFilePath(dir, FolderFile::kSettings);
   return WritePrivateProfileStringA("DATABASE", "Connection", connection.c_str(), file.c_str()) &&
          StoredConnection(dir) == connection;
 }

@@ -1,6 +1,6 @@
 /*
-** database_setting.h - which storage engine a data folder's practice database uses: the
-** [DATABASE] section of the folder's PELLORA.INI, whose Connection names a PostgreSQL database
+** database_setting.h - which storage engine a data folder's practice database uses (asked by
+** the engine factory alone, engine_factory.cpp): the [DATABASE] section of the folder's PELLORA.INI, whose Connection names a PostgreSQL database
 ** by ODBC keywords (driver, server, port, database, user). No Connection: the database file
 ** pellora.db in the folder (SQLite). A password never stands in the setting: the engine takes
 ** it from the Windows credential store (server_login.h), or the server trusts the
@@ -17,18 +17,12 @@
 
 namespace kdb {
 
-/* The name of the server's root certificate in a data folder. */
-inline constexpr const char* kServerRootCertificate = "root.crt";
-
 /* The setting of folder `dir` (ANSI, no trailing separator) as written; "" for the file. */
 std::string StoredConnection(const std::string& dir);
 /* `connection` as the engine connects with it for folder `dir`: with the folder's root
 ** certificate (pqopt sslrootcert, and SSLmode=verify-full unless the connection names a mode)
 ** when the folder holds one. */
 std::string CompleteConnection(const std::string& dir, const std::string& connection);
-/* The connection the engine uses for folder `dir`: its setting, completed; "" for the file.
-** Only for telling the engines apart: every connection is opened through ServerSetting. */
-std::string ServerConnection(const std::string& dir);
 /* The connection of folder `dir` into *connection, completed ("" for the file): 0, or
 ** KDB_ERR_SETTING when the setting holds what no connection may (connection_check.h); the
 ** reason, naming the keyword, is then kept as the process's last connection failure

@@ -1,8 +1,7 @@
 /*
 ** engine_sessions.cpp - the database, sessions, open files, lock commands and the last numbers (engine.h).
+** The ready database is its folder's storage engine (storage_engine.h), chosen once here.
 */
-#include "commit_mirror.h"
-#include "database_setting.h"
 #include "engine_state.h"
 
 namespace kdb {
@@ -15,33 +14,25 @@ short InitDatabase(const char* dir) {
     return 1;
   if (!lib.sessions.empty()) return KDB_ERR_IN_USE;
   std::vector<FileDef> files;
-  std::string path = AnsiToUtf8(d + "\\pellora.db");
-  std::string server;
-  if (int e = ServerSetting(d, &server)) {
-    lib.dir.clear();
-    return short(e);
-  }
-  if (server.empty() && OnNetworkFolder(d)) return KDB_ERR_NETWORK_FOLDER;
-  /* A database behind its mirror lost acknowledged writes, and a damaged mirror can no longer
-  ** tell: damage, never opened as sound. */
-  MirrorFinding mirror;
-  int e = server.empty() ? LoadSqliteDictionary(path, &files, &mirror)
-                         : LoadServerDictionary(server, &files);
-  if (!e && mirror.Damaged()) e = KDB_ERR_DAMAGED;
+  std::unique_ptr<StorageEngine> engine;
+  int e = FolderEngine(d, &engine);
+  if (!e) e = engine->Usable();
+  /* A database that lost acknowledged writes, or whose record of them is damaged and can no
+  ** longer tell: damage, never opened as sound. */
+  std::string damage;
+  if (!e) e = engine->LoadDictionary(&files, &damage);
+  if (!e && !damage.empty()) e = KDB_ERR_DAMAGED;
   /* 2 says "no database here" to the caller: memory or disk that ran out while opening one that
   ** is there is another failure. */
-  if (e == KDB_ERR_MEMORY &&
-      (!server.empty() || GetFileAttributesA((d + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES))
-    e = KDB_ERR_INTERNAL;
+  if (e == KDB_ERR_MEMORY && engine && engine->Present()) e = KDB_ERR_INTERNAL;
   if (e) {
     lib.dir.clear();
+    lib.engine.reset();
     return short(e);
   }
   lib.dir = d;
-  lib.dbPath = path;
-  lib.server = server;
-  lib.changes.Open(server.empty() ? path : AnsiToUtf8(d + "\\PELLORA.INI"));
-  lib.lockPath = d + "\\pellora.lck";
+  lib.engine = std::move(engine);
+  lib.engine->WatchChanges();
   lib.dict = Dictionary(std::move(files));
   return 1;
 }
@@ -51,7 +42,7 @@ const char* ReadyDirectory() { return Lib().dir.c_str(); }
 void ForgetDatabase() {
   if (!Lib().sessions.empty()) return;
   Lib().dir.clear();
-  Lib().changes.Close();
+  Lib().engine.reset();
 }
 
 namespace {
@@ -67,14 +58,12 @@ KDB_SESSION StartSessionOf(short mode) {
   if (mode != 1 && mode != 2) return fail(KDB_ERR_ARGUMENT);
   if (lib.sessions.size() >= kMaxSessions) return fail(KDB_ERR_MEMORY);
   auto s = std::make_unique<Session>();
-  if (lib.server.empty()) {
-    if (int e = OpenSqliteStore(lib.dbPath, &s->store)) return fail(e);
-    if (!s->lockFile.Open(lib.lockPath)) return fail(KDB_ERR_IO);
-  } else {
-    if (int e = OpenServerStore(lib.server, &s->store)) return fail(e);
-    s->recordLocks = s->store->ServerLocks();
-    s->holds = s->store->ServerHolds();
-  }
+  SessionStorage storage;
+  if (int e = lib.engine->OpenSession(&storage)) return fail(e);
+  s->store = std::move(storage.store);
+  s->lockOwner = std::move(storage.owner);
+  s->recordLocks = storage.locks;
+  s->holds = storage.holds;
   int n = 0;
   for (int tries = 0; tries < 0x7FFF && !n; ++tries) {
     int c = lib.nextSession;

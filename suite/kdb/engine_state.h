@@ -24,6 +24,7 @@
 #include "lock_file.h"
 #include "read_snapshot.h"
 #include "storage.h"
+#include "storage_engine.h"
 
 namespace kdb {
 
@@ -65,9 +66,9 @@ struct Session {
   KDB_SESSION number;
   short mode;
   std::unique_ptr<Store> store;
-  LockFile lockFile;
-  RecordLocks* recordLocks = &lockFile; /* the lock file's, or the server's */
-  EditHolds* holds = &lockFile;          /* the lock file's, or the server's */
+  std::shared_ptr<void> lockOwner;       /* what keeps its locks besides the store */
+  RecordLocks* recordLocks = nullptr;    /* as its engine gives them (OpenSession) */
+  EditHolds* holds = nullptr;
   std::map<std::string, HoldKey> held;   /* the editing holds it holds, by HoldName */
   short lockState = 0;
   short lastResult = 0, lastError = 0, lastFile = 0;
@@ -103,11 +104,10 @@ struct Session {
 
 struct Library {
   std::string dir;       /* as given to KDB_InitDataBase, "" = not ready */
-  std::string dbPath;    /* UTF-8 path of pellora.db */
-  std::string lockPath;  /* ANSI path of pellora.lck */
-  std::string server;    /* the connection string of a server database, "" the file */
+  /* The engine of the ready database: its sessions' stores and locks, and the workstation's
+  ** count of writes to the database (Changes()). */
+  std::unique_ptr<StorageEngine> engine;
   Dictionary dict;
-  ChangeCounter changes; /* the workstation's count of writes to the database */
   std::map<int, std::unique_ptr<Session>> sessions;
   int nextSession = 1;
   short startError = KDB_ERR_NO_SESSION; /* why the last failed StartSession failed */

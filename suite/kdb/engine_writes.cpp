@@ -19,9 +19,11 @@ static int BeginWrite(Session& s) {
 /* After a commit: the other processes' sessions are told through the change count (their
 ** next read begins a new snapshot), then the store does its housekeeping. */
 static void Committed(Session& s) {
-  Lib().changes.Raise();
+  StorageEngine& engine = *Lib().engine;
+  engine.Changes().Raise();
   s.store->AfterCommit();
-  ArmTimer(kCheckpointMs); /* the store's commits wait in its log to be copied back */
+  const unsigned long later = engine.HousekeepingAfterCommit();
+  if (later != kNoHousekeeping) ArmTimer(later);
 }
 
 /* Copies the caller's record image (its stored length, ImageLength) into `image`; 4 when there

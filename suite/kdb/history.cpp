@@ -1,16 +1,17 @@
 /*
 ** history.cpp - KDBA_ListHistory (kdb_admin.h): the kept versions of records, each with the
-** image after its change. Putting a version back is a write of the engine (RestoreVersion).
+** image after its change, from the store of the folder's engine (OpenFolderStore). Putting a
+** version back is a write of the engine (RestoreVersion).
 */
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "database_setting.h"
 #include "engine.h"
 #include "kdb.h"
 #include "kdb_admin.h"
 #include "storage.h"
+#include "storage_engine.h"
 
 using namespace kdb;
 
@@ -77,20 +78,6 @@ struct Listing {
 };
 
 }  // namespace
-
-int kdb::OpenFolderStore(const char* dir, std::vector<FileDef>* files, std::unique_ptr<Store>* store) {
-  const std::string d = TrimDirectory(dir);
-  std::string server;
-  if (int e = ServerSetting(d, &server)) return e;
-  if (!server.empty()) {
-    if (int e = LoadServerDictionary(server, files)) return e;
-    return OpenServerStore(server, store);
-  }
-  const std::string path = AnsiToUtf8(d + "\\pellora.db");
-  if (int e = LoadSqliteDictionary(path, files)) return e;
-  int e = OpenSqliteStore(path, store);
-  return e == KDB_ERR_NOT_FOUND ? 2 : e;
-}
 
 extern "C" {
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "folder_files.h"
 #include "sqlite_connection.h"
 
 namespace kdb {
@@ -37,11 +38,7 @@ HANDLE OpenFile(const std::string& path, bool write) {
 }  // namespace
 
 std::string HeadMirrorPath(const std::string& databasePath, bool accessLog) {
-  const std::string tail = ".db", ending = accessLog ? ".access-head" : ".head";
-  if (databasePath.size() > tail.size() &&
-      databasePath.compare(databasePath.size() - tail.size(), tail.size(), tail) == 0)
-    return databasePath.substr(0, databasePath.size() - tail.size()) + ending;
-  return databasePath + ending;
+  return CompanionPath(databasePath, accessLog ? FolderFile::kAccessHead : FolderFile::kHistoryHead);
 }
 
 HeadState ReadHeadMirror(const std::string& path, int64_t database, ChainHead* head) {

@@ -6,7 +6,8 @@
 ** hash was made again breaks the next version's, and versions cut off the end leave the
 ** mirrored head without its version.
 **
-** KDBA_ListAccess verifies the access log's chain the same way and gives its entries.
+** KDBA_ListAccess verifies the access log's chain the same way and gives its entries. Both
+** read the store of the folder's engine (OpenFolderStore).
 */
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "kdb.h"
 #include "kdb_admin.h"
 #include "storage.h"
+#include "storage_engine.h"
 
 using namespace kdb;
 

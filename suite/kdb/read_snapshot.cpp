@@ -139,7 +139,7 @@ int PrepareRead(Session& s) {
   ReadSnapshot& r = s.snapshot;
   /* The count is read before the snapshot begins: a write counted after this moment may or
   ** may not be in the snapshot, and moves the count, so the next read begins a new one. */
-  uint32_t changes = Lib().changes.Value();
+  uint32_t changes = Lib().engine->Changes().Value();
   if (r.open) {
     if (changes == r.changes && GetTickCount() - r.started < kSnapshotMs) return 0;
     EndSnapshot(s);

@@ -9,6 +9,7 @@
 #include "kdb.h"
 #include "odbc_connection.h"
 #include "server_files.h"
+#include "server_store.h"
 #include "storage.h"
 
 namespace kdb {

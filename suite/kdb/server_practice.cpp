@@ -1,7 +1,9 @@
 /*
 ** server_practice.cpp - the exports that make a data folder a workstation of a practice on a
 ** PostgreSQL server (kdb_admin.h): a new practice database on an empty server database, joining
-** an existing one, and the server's own words when a connection failed.
+** an existing one, and the server's own words when a connection failed. The folder's database
+** file, when there is one, is the file engine's, the server database the server engine's, each
+** asked of the factory by kind (storage_engine.h).
 **
 ** A password given to them goes to the driver for that one connection and, once the server
 ** accepted it, into the Windows credential store (server_login.h); the folder's setting never
@@ -15,11 +17,13 @@
 #include "database_setting.h"
 #include "dictionary.h"
 #include "engine.h"
+#include "folder_files.h"
 #include "kdb.h"
 #include "kdb_admin.h"
 #include "odbc_connection.h"
 #include "server_login.h"
 #include "storage.h"
+#include "storage_engine.h"
 
 using namespace kdb;
 
@@ -35,17 +39,17 @@ short CheckArguments(const char* dir, const char* connection) {
 }
 
 bool HasDatabaseFile(const std::string& d) {
-  return GetFileAttributesA((d + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES;
+  return EngineOfKind(EngineKind::kFile, d)->Present();
 }
 
 /* Whether the folder's pellora.db is a practice database that holds nothing at all, no record
 ** and no version: what the installer makes in an empty data folder. Such a file stands in no
 ** server practice's way. */
 bool HoldsEmptyFile(const std::string& d) {
-  const std::string path = AnsiToUtf8(d + "\\pellora.db");
+  const std::unique_ptr<StorageEngine> file = EngineOfKind(EngineKind::kFile, d);
   std::vector<FileDef> files;
   std::unique_ptr<Store> store;
-  if (LoadSqliteDictionary(path, &files) || OpenSqliteStore(path, &store)) return false;
+  if (file->LoadDictionary(&files) || file->OpenStore(&store)) return false;
   int64_t n = 0, total = 0;
   for (const FileDef& f : files) {
     if (store->CountRecords(f, &n)) return false;
@@ -63,8 +67,10 @@ short CheckNoFile(const std::string& d) {
 /* Puts an empty database file aside as pellora.db.unused, so the folder is the server's only. */
 short PutEmptyFileAside(const std::string& d) {
   if (!HasDatabaseFile(d)) return 0;
-  for (const char* tail : {"", "-wal", "-shm"}) {
-    const std::string from = d + "\\pellora.db" + tail, to = d + "\\pellora.db.unused" + tail;
+  const std::string database = FolderFilePath(d, FolderFile::kDatabase);
+  const std::string unused = FolderFilePath(d, FolderFile::kUnusedDatabase);
+  for (FolderFile part : {FolderFile::kDatabase, FolderFile::kDatabaseLog, FolderFile::kDatabaseShared}) {
+    const std::string from = CompanionPath(database, part), to = CompanionPath(unused, part);
     if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
     if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return KDB_ERR_IO;
@@ -97,7 +103,7 @@ short WINAPI KDBA_CreateServerDatabaseWithPassword(const char* dir, const char* 
     std::string d = TrimDirectory(dir);
     if (!StoredConnection(d).empty() || CheckNoFile(d)) return KDB_ERR_EXISTS;
     std::string use = ConnectionOfCall(d, connection, password);
-    int e = CreateServerDatabase(use, SuiteDictionary());
+    int e = EngineOfKind(EngineKind::kServer, d, use)->Create(SuiteDictionary());
     Wipe(&use);
     if (e == KDB_ERR_EXISTS) return KDBA_SERVER_HAS_TABLES;
     return e ? short(e) : Settle(d, connection, password);
@@ -122,7 +128,7 @@ short WINAPI KDBA_JoinServerDatabase(const char* dir, const char* connection,
     ** with a sound dictionary. */
     std::string use = ConnectionOfCall(d, connection, password);
     std::vector<FileDef> files;
-    int e = LoadServerDictionary(use, &files);
+    int e = EngineOfKind(EngineKind::kServer, d, use)->LoadDictionary(&files);
     Wipe(&use);
     return e ? short(e) : Settle(d, connection, password);
   } catch (...) {

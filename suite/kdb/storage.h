@@ -1,15 +1,14 @@
 /*
 ** storage.h - the storage interface behind the record engine: records by number per data file,
 ** key images per index, write transactions, record locks. storage_sqlite.cpp implements it on
-** SQLite, storage_server.cpp on a PostgreSQL server; the engine and the KDB_ interface are the
-** same on both.
+** the database file, storage_server.cpp on a PostgreSQL server; the folder's storage engine
+** (storage_engine.h) opens the one it serves. The engine and the KDB_ interface are the same
+** on both.
 **
 ** Every function returns a library error number (kdb.h): 0 success, 101 nothing there, 3 busy,
 ** 2 out of memory or disk full, 8 I/O error, 90 damaged or foreign database, 91 newer format.
 */
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 #include <memory>
@@ -34,8 +33,8 @@ constexpr int kFormatsAhead = 15;
 /* The verdict on a stored format number: 0 one this library reads, 91 a newer version's,
 ** 90 a number no version writes (damage). */
 int FormatVerdict(int64_t version);
-constexpr int kChecksumBytes = 8; /* reserved at the end of each page for its checksum */
-constexpr unsigned long kCheckpointMs = 60000; /* the longest a commit waits in the SQLite log */
+/* Housekeeping's answer when nothing waits for time to pass. */
+constexpr unsigned long kNoHousekeeping = 0xFFFFFFFFul;
 
 /* How SeekIndex moves through an index (entries ordered by key image, then record number).
 ** lo/hi are key-image bounds, anchor is a (key image, record number) position. */
@@ -138,10 +137,10 @@ class Store {
   /* Housekeeping after a commit, once the other processes were told of it (the engine's
   ** change count): the SQLite store keeps its write-ahead log bounded here. */
   virtual void AfterCommit() = 0;
-  /* Housekeeping that waits for time to pass, run by the library's timer (at most
-  ** kCheckpointMs after a commit): the milliseconds until the store needs it again, INFINITE
-  ** when nothing waits. */
-  virtual DWORD Housekeeping() { return INFINITE; }
+  /* Housekeeping that waits for time to pass, run by the library's timer (as soon after a
+  ** commit as the engine says): the milliseconds until the store needs it again,
+  ** kNoHousekeeping when nothing waits. */
+  virtual unsigned long Housekeeping() { return kNoHousekeeping; }
   /* A read transaction: every read until EndRead sees one snapshot of the database, taken at
   ** the first read. No write transaction may begin while one is open. */
   virtual int BeginRead() = 0;
@@ -224,37 +223,6 @@ class Store {
   /* Read, and with the record in the same statement its newest kept change (version, time and
   ** who; version 0 none): what a record read under its lock costs no second read for. */
   virtual int ReadWithChange(const FileDef& file, int64_t recno, Bytes* record, Version* change) = 0;
-
-  /* The record locks the store's server keeps for its connection; nullptr when the engine's
-  ** locks are the lock file's. */
-  virtual RecordLocks* ServerLocks() { return nullptr; }
-  /* The same for editing holds: nullptr when they are the lock file's. */
-  virtual EditHolds* ServerHolds() { return nullptr; }
 };
-
-/* The store and dictionary of the practice in data folder `dir`, on the engine its setting
-** names (2 no database). */
-int OpenFolderStore(const char* dir, std::vector<FileDef>* files, std::unique_ptr<Store>* store);
-
-/* Opens the practice database file `path` (UTF-8) for a session. */
-int OpenSqliteStore(const std::string& path, std::unique_ptr<Store>* store);
-/* Verifies that `path` holds a practice database of a format this library reads and loads its
-** stored dictionary. 2 when there is no file. With `mirror`, also compares the database with
-** its mirror: the acknowledged writes it lacks, the mirror's own damage (commit_mirror.h). */
-struct MirrorFinding;
-int LoadSqliteDictionary(const std::string& path, std::vector<FileDef>* files,
-                         MirrorFinding* mirror = nullptr);
-/* Mirrors the newest hashes of the history and the access log of the database file at `path`
-** (history_head.h) afresh: for a database that has just become the folder's (a restored backup),
-** whose own heads the folder's mirrors never saw. */
-int MirrorChainHeads(const std::string& path);
-/* Creates a new database file at `path` with `files` as its dictionary; 80 when one exists. */
-int CreateSqliteDatabase(const std::string& path, const std::vector<FileDef>& files);
-
-/* The same on a database server: `connection` is the ODBC connection string of the practice's
-** database. Creating needs a database without tables (80 otherwise). */
-int OpenServerStore(const std::string& connection, std::unique_ptr<Store>* store);
-int LoadServerDictionary(const std::string& connection, std::vector<FileDef>* files);
-int CreateServerDatabase(const std::string& connection, const std::vector<FileDef>& files);
 
 }  // namespace kdb

@@ -40,6 +40,7 @@
 #include "lock_file.h"
 #include "login_identity.h"
 #include "odbc_connection.h"
+#include "server_store.h"
 #include "storage.h"
 
 namespace kdb {
@@ -761,8 +762,6 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   ** entries. */
   int CheckIntegrity(ReportLine, void*, long*) override { return 0; }
 
-  RecordLocks* ServerLocks() override { return this; }
-  EditHolds* ServerHolds() override { return this; }
 
   int TakeHold(const HoldKey& key) override {
     int e = AcquireHold(key);
@@ -1237,11 +1236,15 @@ void ServerCursor::Release() { store_->Park(this); }
 
 }  // namespace
 
-int OpenServerStore(const std::string& connection, std::unique_ptr<Store>* store) {
+int OpenServerStore(const std::string& connection, std::unique_ptr<Store>* store,
+                    RecordLocks** locks, EditHolds** holds) {
   auto s = std::make_unique<ServerStore>();
   if (int e = s->Open(connection)) return e;
   if (int e = s->MakeHistoryTable()) return e;
   if (int e = s->MakeChain()) return e;
+  /* The connection's advisory locks are the session's record locks and editing holds. */
+  if (locks) *locks = s.get();
+  if (holds) *holds = s.get();
   store->reset(s.release());
   return 0;
 }

@@ -30,6 +30,7 @@
 #include <unordered_map>
 
 #include "commit_mirror.h"
+#include "file_store.h"
 #include "history_chain.h"
 #include "kdb.h"
 #include "key_image.h"

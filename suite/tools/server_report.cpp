@@ -6,13 +6,14 @@
 #include <cstdio>
 
 #include "connection_text.h"
+#include "folder_files.h"
 #include "kdb.h"
 #include "kdb_admin.h"
 
 std::string FolderConnection(const std::string& dir) {
   char text[2048] = {0};
   GetPrivateProfileStringA("DATABASE", "Connection", "", text, sizeof text,
-                           (dir + "\\PELLORA.INI").c_str());
+                           kdb::FolderFilePath(dir, kdb::FolderFile::kSettings).c_str());
   return text;
 }
 
@@ -48,8 +49,9 @@ bool ReportFolderServerFailure(const char* command, const std::string& dir, shor
                  command, *said ? said : "the connection setting is refused", dir.c_str());
     return true;
   }
+  /* A folder on the database file never gives 94, nor a server's words with 8: nothing is said
+  ** for it here. */
   const std::string connection = FolderConnection(dir);
-  if (connection.empty()) return false;
   return ReportServerFailure(command, result, connection,
                              "Store the role's password for this Windows user (it is read from "
                              "standard input) with: pelloradb join \"" + dir + "\" --server \"" +
@@ -57,7 +59,8 @@ bool ReportFolderServerFailure(const char* command, const std::string& dir, shor
 }
 
 bool HasDatabaseFile(const std::string& dir) {
-  return GetFileAttributesA((dir + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesA(kdb::FolderFilePath(dir, kdb::FolderFile::kDatabase).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
 }
 
 void SayEmptyFilePutAside(const std::string& dir, bool hadFile) {

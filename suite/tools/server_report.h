@@ -16,8 +16,8 @@ bool ReportServerFailure(const char* command, short result, const std::string& c
                          const std::string& advice);
 
 /* ReportServerFailure for a library call on the data folder `dir`, with its connection and the
-** advice to store the right password (join again); false when the folder uses no server or
-** `result` is no failed connection. */
+** advice to store the right password (join again); false when `result` is no failed
+** connection (never one on a folder that uses no server). */
 bool ReportFolderServerFailure(const char* command, const std::string& dir, short result);
 
 /* Whether the data folder holds a database file (pellora.db). */
