@@ -181,6 +181,30 @@ TEST_F(KdbDatabase, TheDatabaseFileIsRefusedOnANetworkFolderButNotOnALocalOne) {
   EXPECT_EQ(KDB_InitDataBase(("\\\\?\\" + DataDir()).c_str()), 1) << "the long form of a local folder";
 }
 
+/* A directory that cannot be opened leaves no database ready, whichever check refused it: no
+** session starts on the database made ready before it. */
+TEST_F(KdbDatabase, AnInitialiseThatFailsLeavesNoDatabaseReady) {
+  TempDataDir refused, empty;
+  ASSERT_TRUE(WritePrivateProfileStringA("DATABASE", "Connection", "Driver=X;Pwd=secret",
+                                         (refused.path() + "\\PELLORA.INI").c_str()));
+  const struct {
+    std::string dir;
+    short error;
+  } cases[] = {{"\\\\server\\share\\practice", KDB_ERR_NETWORK_FOLDER},
+               {refused.path(), KDB_ERR_SETTING},
+               {empty.path(), 2}};
+  Create();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    ASSERT_EQ(KDB_InitDataBase(DataDir().c_str()), 1);
+    EXPECT_EQ(KDB_InitDataBase(c.dir.c_str()), c.error);
+    KDB_SESSION s = KDB_StartSession(1);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(KDB_GetLastErrorNum(0), KDB_ERR_NOT_OPEN);
+    if (s) KDB_EndSession(s);
+  }
+}
+
 TEST_F(KdbDatabase, DamagedPagesGiveErrorsNeverACrash) {
   Create();
   AddPatients(300);

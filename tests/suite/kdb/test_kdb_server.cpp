@@ -59,6 +59,26 @@ TEST_F(KdbServer, TheFolderSettingNamesTheDatabaseAndASecondCreateIsRefused) {
   EXPECT_TRUE(Sql("SELECT 1 FROM d18")) << "the record went to the server";
 }
 
+/* A server practice's folder has no database file to back up or to restore into: a file
+** beside the setting is no practice's, and a restored one would never be read. */
+TEST_F(KdbServer, BackupAndRestoreNeverTakeAFileForTheServerPractice) {
+  TempDataDir file;
+  ASSERT_EQ(KDBA_CreateDatabase(file.path().c_str()), 0);
+  const std::string backup = file.path() + "\\practice.bak";
+  long problems = -1, records = -1;
+  ASSERT_EQ(KDBA_BackupDatabase(file.path().c_str(), backup.c_str(), nullptr, nullptr, nullptr,
+                                &problems, &records), 0);
+  ASSERT_EQ(KDBA_CreateServerDatabase(DataDir().c_str(), db_.connection().c_str()), 0);
+  EXPECT_EQ(KDBA_RestoreBackup(backup.c_str(), DataDir().c_str(), nullptr, nullptr, nullptr,
+                               &problems, &records), KDB_ERR_EXISTS);
+  EXPECT_EQ(GetFileAttributesA(DataFile("pellora.db").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(KDBA_CreateDatabase(DataDir().c_str()), 0) << "a file beside the setting";
+  const std::string copy = file.path() + "\\server.bak";
+  EXPECT_EQ(KDBA_BackupDatabase(DataDir().c_str(), copy.c_str(), nullptr, nullptr, nullptr,
+                                &problems, &records), 2);
+  EXPECT_EQ(GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(KdbServer, ForeignNewerAndUnreachableDatabasesGiveTheirErrors) {
   std::string ini = DataFile("PELLORA.INI");
   ASSERT_TRUE(WritePrivateProfileStringA("DATABASE", "Connection", db_.connection().c_str(), ini.c_str()));
