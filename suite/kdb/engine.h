@@ -23,7 +23,7 @@ namespace kdb {
 std::mutex& EngineMutex();
 
 short InitDatabase(const char* dir);
-/* The directory KDB_InitDataBase made ready ("" none) and the path of its database file. */
+/* The directory KDB_InitDataBase made ready ("" none). */
 const char* ReadyDirectory();
 /* Forgets the ready database when no session is open (so create/check can replace it). */
 void ForgetDatabase();

@@ -1,7 +1,8 @@
 /*
 ** engine_state.h - the record engine's state and the helpers its parts share: the library's
 ** sessions, their open files, sets and locks; finding them by handle; locking a record read;
-** making a record current. Private to PLRDB32.dll.
+** making a record current. Private to PLRDB32.dll. The ready database is its folder's storage
+** engine (storage_engine.h), which gives every session its store, record locks and holds.
 **
 ** Handles carry their session: a file handle or set is (session << 16 | number within the
 ** session), so a call on a stale handle can still report error 22 to its session.
@@ -16,7 +17,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "change_counter.h"
 #include "dictionary.h"
 #include "edit_hold.h"
 #include "engine.h"

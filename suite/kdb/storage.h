@@ -135,7 +135,7 @@ class Store {
   virtual int Commit() = 0;
   virtual void Rollback() = 0;
   /* Housekeeping after a commit, once the other processes were told of it (the engine's
-  ** change count): the SQLite store keeps its write-ahead log bounded here. */
+  ** change count): the database file's store keeps its log bounded here. */
   virtual void AfterCommit() = 0;
   /* Housekeeping that waits for time to pass, run by the library's timer (as soon after a
   ** commit as the engine says): the milliseconds until the store needs it again,
