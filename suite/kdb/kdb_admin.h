@@ -128,9 +128,11 @@ typedef void(CALLBACK* KDBA_PROGRESS)(void* context, long done, long total);
 ** before it and none after. The copy is then checked as KDBA_CheckDatabase checks (problems
 ** to `report`, their number to `problems`, the records scanned to `records`; each may be
 ** null), so a backup of a damaged database says so. Returns 0 when the copy was made and
-** checked (clean or not), else: 2 no database in `dir`, 80 `file` exists (left alone),
+** checked (clean or not), else: 2 no database file in `dir` (also a folder whose practice is
+** on a server, whatever file lies beside its setting), 80 `file` exists (left alone),
 ** 90 damaged or foreign (nothing copied), 91 newer format, 8 the copy could not be written
-** (disk full, folder missing or read-only), 3 busy, 4 no directory or file given. */
+** (disk full, folder missing or read-only), 3 busy, 4 no directory or file given, 96 the
+** folder's connection setting is refused. */
 short WINAPI KDBA_BackupDatabase(const char* dir, const char* file, KDBA_PROGRESS progress,
                                  KDBA_REPORT report, void* context, long* problems,
                                  long* records);
@@ -139,8 +141,10 @@ short WINAPI KDBA_BackupDatabase(const char* dir, const char* file, KDBA_PROGRES
 ** must hold none (nor a log of one): a live practice is never replaced. The restored copy is
 ** checked before it takes the database's name; with any problem it is removed again and
 ** `dir` is left as it was. Returns 0 when checked (restored only when `problems` is 0), else:
-** 80 `dir` holds a practice database (left alone), 2 no such backup file, 90 the file is
-** damaged or not a practice database, 91 newer format, 8 I/O error, 4 no file or dir given. */
+** 80 `dir` holds a practice database (left alone; a folder whose setting names a server
+** holds the server's), 2 no such backup file, 90 the file is damaged or not a practice
+** database, 91 newer format, 8 I/O error, 4 no file or dir given, 96 the folder's connection
+** setting is refused. */
 short WINAPI KDBA_RestoreBackup(const char* file, const char* dir, KDBA_PROGRESS progress,
                                 KDBA_REPORT report, void* context, long* problems,
                                 long* records);
