@@ -762,7 +762,6 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   ** entries. */
   int CheckIntegrity(ReportLine, void*, long*) override { return 0; }
 
-
   int TakeHold(const HoldKey& key) override {
     int e = AcquireHold(key);
     if (!e) heldHolds_[HoldLockKey(key.hash)] = key;
