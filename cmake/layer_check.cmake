@@ -1,5 +1,6 @@
-# The layer check: every quoted #include of every source file must point down the layer order of
-# cmake/layers.txt (docs/architecture.md draws it), or stay in the including file's own folder.
+# The layer check: every quoted #include of every source file must stay in the including file's
+# own folder, or point down the layer order of cmake/layers.txt (docs/architecture.md draws it)
+# to a header the folder below exposes.
 #
 # At configure time the top CMakeLists.txt includes this file and calls
 # torvane_check_layers(${CMAKE_SOURCE_DIR}); a test runs it as a script on a copy of the tree:
@@ -14,29 +15,45 @@
 
 cmake_policy(VERSION 3.25)
 
-# The table as variables in the caller: TL_FOLDERS (longest first) and, per folder F,
-# TL_BELOW_<id of F>, the folders it builds on directly.
+# The table as variables in the caller: TL_FOLDERS (longest first); per folder F (by its id),
+# TL_BELOW_<id>, the folders it builds on directly, and TL_EXPOSES_<id>, the headers the
+# folders above may include ("*": all); TL_INSIDE, the folders that may include any header of
+# the folders they build on.
 macro(_tl_read_table root)
   set(TL_FOLDERS "")
+  set(TL_INSIDE "")
+  set(_tl_exposing "")
   set(_tl_table ${root}/cmake/layers.txt)
   if(NOT EXISTS ${_tl_table})
     message(FATAL_ERROR "layer check: ${_tl_table} is missing")
   endif()
   file(STRINGS ${_tl_table} _tl_lines)
-  set(_tl_current "")
+  set(_tl_into "")  # the list a continuation line goes on
   foreach(_tl_line IN LISTS _tl_lines)
     string(REGEX REPLACE "#.*$" "" _tl_line "${_tl_line}")
-    if(_tl_line MATCHES "^([A-Za-z0-9_./-]+):(.*)$")
-      set(_tl_current ${CMAKE_MATCH_1})
+    if(_tl_line MATCHES "^reaches inside:(.*)$")
+      set(_tl_into TL_INSIDE)
+      set(_tl_rest "${CMAKE_MATCH_1}")
+    elseif(_tl_line MATCHES "^([A-Za-z0-9_./-]+):(.*)$")
       set(_tl_rest "${CMAKE_MATCH_2}")
-      if(_tl_current IN_LIST TL_FOLDERS)
-        message(FATAL_ERROR "layer check: ${_tl_table} lists ${_tl_current} twice")
+      if(CMAKE_MATCH_1 IN_LIST TL_FOLDERS)
+        message(FATAL_ERROR "layer check: ${_tl_table} lists ${CMAKE_MATCH_1} twice")
       endif()
-      list(APPEND TL_FOLDERS ${_tl_current})
-      string(MAKE_C_IDENTIFIER "${_tl_current}" _tl_id)
+      list(APPEND TL_FOLDERS ${CMAKE_MATCH_1})
+      string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" _tl_id)
       set(TL_BELOW_${_tl_id} "")
-    elseif(_tl_line MATCHES "^[ \t]+[^ \t]" AND NOT _tl_current STREQUAL "")
-      set(_tl_rest "${_tl_line}")  # a continuation of the folder above
+      set(TL_EXPOSES_${_tl_id} "")
+      set(_tl_into TL_BELOW_${_tl_id})
+    elseif(_tl_line MATCHES "^([A-Za-z0-9_./-]+)[ \t]*=(.*)$")
+      set(_tl_rest "${CMAKE_MATCH_2}")
+      if(CMAKE_MATCH_1 IN_LIST _tl_exposing)
+        message(FATAL_ERROR "layer check: ${_tl_table} says twice what ${CMAKE_MATCH_1} exposes")
+      endif()
+      list(APPEND _tl_exposing ${CMAKE_MATCH_1})
+      string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" _tl_id)
+      set(_tl_into TL_EXPOSES_${_tl_id})
+    elseif(_tl_line MATCHES "^[ \t]+[^ \t]" AND NOT _tl_into STREQUAL "")
+      set(_tl_rest "${_tl_line}")  # a continuation of the line above
     elseif(_tl_line MATCHES "^[ \t]*$")
       continue()
     else()
@@ -45,8 +62,23 @@ macro(_tl_read_table root)
     string(STRIP "${_tl_rest}" _tl_rest)
     if(NOT _tl_rest STREQUAL "")
       string(REGEX REPLACE "[ \t]+" ";" _tl_rest "${_tl_rest}")
-      list(APPEND TL_BELOW_${_tl_id} ${_tl_rest})
+      list(APPEND ${_tl_into} ${_tl_rest})
     endif()
+  endforeach()
+  foreach(_tl_folder IN LISTS _tl_exposing TL_INSIDE)
+    if(NOT _tl_folder IN_LIST TL_FOLDERS)
+      message(FATAL_ERROR "layer check: ${_tl_table} names ${_tl_folder}, which has no line of "
+                          "what it builds on")
+    endif()
+  endforeach()
+  foreach(_tl_folder IN LISTS _tl_exposing)
+    string(MAKE_C_IDENTIFIER "${_tl_folder}" _tl_id)
+    foreach(_tl_header IN LISTS TL_EXPOSES_${_tl_id})
+      if(NOT _tl_header STREQUAL "*" AND NOT EXISTS ${root}/${_tl_folder}/${_tl_header})
+        message(FATAL_ERROR "layer check: ${_tl_table} says ${_tl_folder} exposes "
+                            "${_tl_header}, which ${_tl_folder} does not have")
+      endif()
+    endforeach()
   endforeach()
   foreach(_tl_folder IN LISTS TL_FOLDERS)
     string(MAKE_C_IDENTIFIER "${_tl_folder}" _tl_id)
@@ -197,9 +229,16 @@ function(torvane_check_layers root)
         string(CONCAT problem "${file} includes \"${included}\" (${target}): ${from} may "
                               "not include ${to}, which is not below it in the layer order")
         list(APPEND problems "${problem}")
-      elseif(target MATCHES "_internal\\.h$")
-        string(CONCAT problem "${file} includes \"${included}\" (${target}): a header of "
-                              "${to} for ${to}'s own sources only")
+        continue()
+      endif()
+      string(MAKE_C_IDENTIFIER "${to}" to_id)
+      string(LENGTH "${to}/" skip)
+      string(SUBSTRING "${target}" ${skip} -1 header)
+      if(NOT from IN_LIST TL_INSIDE AND NOT "*" IN_LIST TL_EXPOSES_${to_id}
+         AND NOT header IN_LIST TL_EXPOSES_${to_id})
+        string(CONCAT problem "${file} includes \"${included}\" (${target}): ${header} is "
+                              "not among the headers ${to} exposes; make it public there in "
+                              "cmake/layers.txt, or leave it to ${to}'s own sources")
         list(APPEND problems "${problem}")
       endif()
     endforeach()

@@ -46,8 +46,12 @@ set(cases
   [[host/main.cpp|+|#include "engine_state.h"|host/main.cpp includes "engine_state.h" (suite/kdb/engine_state.h): host may not include suite/kdb]]
   # a suite library into the host, by a path relative to the including file
   [[suite/clinical_record/record_text.cpp|+|#include "../../host/service_table.h"|suite/clinical_record/record_text.cpp includes "../../host/service_table.h" (host/service_table.h): suite/clinical_record may not include host]]
-  # a header of the note records kept for their own sources, from the layer above
-  [[services/month_end.cpp|+|#include "note_internal.h"|services/month_end.cpp includes "note_internal.h" (notes/note_internal.h): a header of notes for notes's own sources only]]
+  # a header the note records keep for their own sources, from the layer above
+  [[services/month_end.cpp|+|#include "note_internal.h"|services/month_end.cpp includes "note_internal.h" (notes/note_internal.h): note_internal.h is not among the headers notes exposes]]
+  # the utility library's own header from the database tool, which builds on it
+  [[suite/tools/tool_session.cpp|+|#include "password_hash.h"|suite/tools/tool_session.cpp includes "password_hash.h" (suite/plr/password_hash.h): password_hash.h is not among the headers suite/plr exposes]]
+  # the table naming a header its folder does not have
+  [[cmake/layers.txt|editor =|editor = note_editor.h note_viewer.h|cmake/layers.txt says editor exposes note_viewer.h, which editor does not have]]
   # a benchmark compiling against a test's header
   [[bench/kdb_bench.cpp|+|#include "data_dir.h"|bench/kdb_bench.cpp includes "data_dir.h" (tests/support/data_dir.h): bench may not include tests]]
   # a name two files of the product have
