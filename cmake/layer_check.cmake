@@ -1,4 +1,4 @@
-# The layer check: every quoted #include of every source file must stay in the including file's
+# The layer check: every #include of every source file must stay in the including file's
 # own folder, or point down the layer order of cmake/layers.txt (docs/architecture.md draws it)
 # to a header the folder below exposes.
 #
@@ -8,10 +8,11 @@
 # Either way an include that runs against the order stops it with one line per include: the
 # file, the include, the folder it lies in and the two folders.
 #
-# An include is resolved as the compiler would find it in this tree: beside the including file,
-# else the one file of the tree whose path ends in the included name (two such files in the
-# product are an error of their own: the include must say which one). Names no file of the tree
-# has (the system's, SQLite's, GoogleTest's) are not the check's business.
+# An include is resolved as the compiler would find it in this tree: a quoted one beside the
+# including file, else (and one in angle brackets) the one file of the tree whose path ends in
+# the included name (two such files in the product are an error of their own: the include must
+# say which one). Names no file of the tree has (the system's, SQLite's, GoogleTest's) are not
+# the check's business.
 
 cmake_policy(VERSION 3.25)
 
@@ -186,13 +187,17 @@ function(torvane_check_layers root)
     if("*" IN_LIST TL_REACH_${from_id})
       continue()  # builds on everything: nothing to check
     endif()
-    file(STRINGS ${root}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    file(STRINGS ${root}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
     get_filename_component(here ${file} DIRECTORY)
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")
-      # Beside the including file first, as the compiler looks.
-      cmake_path(SET beside NORMALIZE "${here}/${included}")
-      if(beside IN_LIST files)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" included
+             "${line}")
+      # A quoted name beside the including file first, as the compiler looks.
+      set(beside "")
+      if(line MATCHES "include[ \t]*\"")
+        cmake_path(SET beside NORMALIZE "${here}/${included}")
+      endif()
+      if(beside AND beside IN_LIST files)
         set(target ${beside})
       else()
         get_filename_component(name ${included} NAME)
@@ -211,6 +216,21 @@ function(torvane_check_layers root)
           endif()
         endforeach()
         list(LENGTH target count)
+        if(count GREATER 1)
+          # Of several, the compiler can find only those in folders the file may build on.
+          set(reachable "")
+          foreach(candidate IN LISTS target)
+            _tl_owner(${candidate} owner)
+            if(owner STREQUAL from OR owner IN_LIST TL_REACH_${from_id})
+              list(APPEND reachable ${candidate})
+            endif()
+          endforeach()
+          list(LENGTH reachable n_reachable)
+          if(n_reachable EQUAL 1)
+            set(target ${reachable})
+            set(count 1)
+          endif()
+        endif()
         if(count EQUAL 0)
           continue()  # the system's or a library's from outside the tree
         elseif(count GREATER 1)

@@ -1,5 +1,5 @@
 # The layer check on the tree as it is (it must pass), and on a copy of the tree (WORK, never the
-# checkout) with one change at a time planted against the layer order: each must fail, naming the
+# checkout) with one change at a time planted: each against the layer order must fail, naming the
 # file, the include and the two folders.
 #   cmake -DSOURCE=<tree> -DWORK=<scratch folder> -P test_layer_check.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -36,10 +36,12 @@ if(NOT rc EQUAL 0)
 endif()
 
 # file | text replaced ("+": none, the line is added at the end; "new": a new file) | the line
-# planted | what the check must say.
+# planted | what the check must say ("PASS": that it passes).
 set(cases
   # upward across several layers: the record access layer naming the note editor
   [[db/session.h|+|#include "note_editor.h"|db/session.h includes "note_editor.h" (editor/note_editor.h): db may not include editor]]
+  # the same in angle brackets
+  [[dates/date_text.cpp|+|#include <session.h>|dates/date_text.cpp includes "session.h" (db/session.h): dates may not include db]]
   # between two folders of one layer
   [[notes/note_read.cpp|+|#include "select_rules.h"|notes/note_read.cpp includes "select_rules.h" (resources/select_rules.h): notes may not include resources]]
   # the host into a suite library's own header
@@ -56,6 +58,8 @@ set(cases
   [[bench/kdb_bench.cpp|+|#include "data_dir.h"|bench/kdb_bench.cpp includes "data_dir.h" (tests/support/data_dir.h): bench may not include tests]]
   # a name two files of the product have
   [[resources/exam_select.h|new|#pragma once|host/service_table.cpp includes "exam_select.h", which names several files]]
+  # a name a test and the product both have: the product's own includes still find the product's
+  [[tests/support/file_table.h|new|#pragma once|PASS]]
   # a folder the table does not place
   [[gadgets/CMakeLists.txt|new|add_library(gadgets STATIC gadget.cpp)|gadgets has a CMakeLists.txt but no line in cmake/layers.txt]]
   # the table itself turned into a cycle
@@ -92,7 +96,11 @@ foreach(entry IN LISTS cases)
   run_check(${WORK} rc out)
   # CMake wraps a long message: compare with the line breaks and indents taken out.
   string(REGEX REPLACE "[ \t]*\n[ \t]*" " " flat "${out}")
-  if(rc EQUAL 0)
+  if(expected STREQUAL "PASS")
+    if(NOT rc EQUAL 0)
+      list(APPEND failures "planting \"${line}\" in ${file} should pass the check:\n${out}")
+    endif()
+  elseif(rc EQUAL 0)
     list(APPEND failures "planting \"${line}\" in ${file} passed the check")
   elseif(NOT flat MATCHES "layer check:")
     list(APPEND failures "planting \"${line}\" in ${file} failed, but not in the check:\n${out}")
@@ -120,4 +128,4 @@ if(failures)
   message(FATAL_ERROR "${text}")
 endif()
 list(LENGTH cases n)
-message(STATUS "layer check: the tree passes, and each of ${n} planted changes fails as it should")
+message(STATUS "layer check: the tree passes, and each of ${n} planted changes gets its verdict")
