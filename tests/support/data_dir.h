@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "folders.h" /* RemoveTree, BinaryDir */
+
 class TempDataDir {
  public:
   TempDataDir();
@@ -36,8 +38,3 @@ class DataDirTest : public ::testing::Test {
  private:
   TempDataDir dir_;
 };
-
-/* Removes a folder and everything below it. */
-void RemoveTree(const std::string& path);
-/* The folder of the running test program (where the suite's binaries are). */
-std::string BinaryDir();

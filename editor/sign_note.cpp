@@ -13,8 +13,8 @@
 #include "plr.h"
 #include "records/patient_record.h"
 #include "records/signature_record.h"
+#include "shared/signed_text.h"
 #include "signature.h"
-#include "signed_text.h"
 
 using namespace note_editor;
 

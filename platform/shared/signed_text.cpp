@@ -1,5 +1,5 @@
 /* signed_text.cpp - see signed_text.h. */
-#include "signed_text.h"
+#include "shared/signed_text.h"
 
 #include <windows.h>
 
