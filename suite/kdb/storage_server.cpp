@@ -33,6 +33,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "checks.h"
 #include "edit_hold.h"
 #include "history_chain.h"
 #include "kdb.h"
@@ -340,6 +341,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   }
 
   int Begin() override {
+    KDB_ASSERT(c_.transaction() == Transaction::None); /* not inside a read or a write */
     cut_ = false;
     xid_ = 0;
     if (int e = c_.Autocommit(false)) return e;
@@ -357,6 +359,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     return e;
   }
   int Commit() override {
+    KDB_ASSERT(c_.transaction() == Transaction::Write);
     int e = c_.End(true);
     if (e && c_.lost()) {
       c_.Autocommit(true);
@@ -375,6 +378,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   bool Cut() override { return cut_; }
   void AfterCommit() override {}
   int BeginRead() override {
+    KDB_ASSERT(c_.transaction() == Transaction::None);
     if (int e = c_.Autocommit(false, Transaction::Read)) return e;
     OdbcStatement* st;
     int e = Get(kReadOnly, 0, 0, &st);

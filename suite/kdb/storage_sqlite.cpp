@@ -29,6 +29,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "checks.h"
 #include "commit_mirror.h"
 #include "history_chain.h"
 #include "kdb.h"
@@ -243,8 +244,14 @@ class SqliteStore final : public Store {
     sqlite3_close(db_);
   }
 
-  int Begin() override { return Control(kBeginWrite); }
+  /* A write begins outside any transaction: never inside a read snapshot (it would write
+  ** from an older snapshot) nor inside a write left open. */
+  int Begin() override {
+    KDB_ASSERT(sqlite3_get_autocommit(db_));
+    return Control(kBeginWrite);
+  }
   int Commit() override {
+    KDB_ASSERT(!sqlite3_get_autocommit(db_));
     CommitMark mark;
     int rc = CountCommit(db_, &count_, &mark);
     if (!rc) rc = Control(kCommit);
@@ -295,7 +302,10 @@ class SqliteStore final : public Store {
     Checkpoint();
     return waiting_ ? kRetryMs : INFINITE;
   }
-  int BeginRead() override { return Control(kBeginRead); }
+  int BeginRead() override {
+    KDB_ASSERT(sqlite3_get_autocommit(db_));
+    return Control(kBeginRead);
+  }
   void EndRead() override { Rollback(); }
   bool ReadOnly() override { return sqlite3_db_readonly(db_, "main") == 1; }
 

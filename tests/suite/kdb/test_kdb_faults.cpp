@@ -1,0 +1,215 @@
+// Out of memory and storage failures on a note's write path (add, rewrite, delete), through the
+// failure injection of a test build of PLRDB32.dll (kdb_faults.h). For n = 1, 2, ... the n-th
+// allocation, or the n-th write or sync of the database file (the n-th statement sent to the
+// server), fails; the path runs until its first failing call, which must give an error and
+// leave the database as it was before that call: the other note's bytes, the path's note as
+// before, the index entries and the history rows of what was stored, a clean check. The same
+// call then succeeds. The walk ends at the first n that the whole path passes without reaching.
+#include "kdb_test.h"
+
+#include <functional>
+
+#include "kdb_faults.h"
+
+namespace {
+
+constexpr short kNotes = 44, kNoteIndex = 45;
+constexpr long kPatient = 4711;
+
+/* A note as the index finds it: where it is and its whole stored image. */
+struct Stored {
+  long recno;
+  Rec image;
+  bool operator==(const Stored&) const = default;
+};
+
+/* The path's note as it should stand: absent, or stored as `image` (at `recno`). */
+struct PathNote {
+  bool present = false;
+  Rec image;
+};
+
+void CALLBACK ReportLine(void* context, const char* text) {
+  *static_cast<std::string*>(context) += std::string(text) + "\n";
+}
+
+class KdbFaults : public KdbTest {
+ protected:
+  void SetUp() override {
+    KdbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    HMODULE lib = GetModuleHandleA("PLRDB32.dll");
+    arm_ = reinterpret_cast<KDBT_ARM_FAULT>(
+        reinterpret_cast<void*>(GetProcAddress(lib, "KDBT_ArmFault")));
+    disarm_ = reinterpret_cast<KDBT_DISARM_FAULT>(
+        reinterpret_cast<void*>(GetProcAddress(lib, "KDBT_DisarmFault")));
+    ASSERT_TRUE(arm_ && disarm_) << "PLRDB32.dll was built without TORVANE_CHECKS";
+    path_ = Open(kNotes);
+    viewSession_ = NewSession();
+    ASSERT_NE(viewSession_, 0);
+    view_ = Open(kNotes, viewSession_);
+    Rec other = other_;
+    ASSERT_NE(KDB_AddRec(path_, other.data()), 0) << Error();
+    otherRecno_ = KDB_GetFilePos(path_);
+  }
+
+  /* The patient's notes as index 45 finds them, in key order, each read whole. */
+  std::vector<Stored> Notes() {
+    std::vector<Stored> found;
+    Rec key = NoteKey(1, kPatient, 0), fixed(36);
+    KDB_SET set = KDB_StartSet(view_, kNoteIndex, 0, key.data(), fixed.data(), 5);
+    EXPECT_NE(set, 0) << "the other note is always there; error " << Error(viewSession_);
+    if (!set) return found;
+    do {
+      Rec whole(size_t(KDB_GetVarRecLength(view_)), 0);
+      EXPECT_NE(KDB_ReadEntireVarRec(view_, whole.data()), 0);
+      found.push_back({KDB_GetFilePos(view_), whole});
+    } while (KDB_NextRecInSet(set, fixed.data()));
+    EXPECT_EQ(Error(viewSession_), 101);
+    KDB_EndSet(set);
+    return found;
+  }
+
+  /* What the index must find: the other note, then the path's note when it is there. */
+  std::vector<Stored> Expected(const PathNote& note) {
+    std::vector<Stored> expected{{otherRecno_, other_}};
+    if (note.present) expected.push_back({pathRecno_, note.image});
+    return expected;
+  }
+
+  /* The versions the history keeps of the path's notes: the image before each rewrite and
+  ** delete stored, in order. */
+  std::vector<Rec> History() {
+    std::vector<Seen> seen;
+    EXPECT_EQ(KDBA_ListHistory(DataDir().c_str(), kNotes, -1, CollectVersion, &seen), 0);
+    std::vector<Rec> images;
+    for (const Seen& v : seen) {
+      EXPECT_NE(v.recno, otherRecno_) << "the other note was never changed";
+      images.push_back(v.before);
+    }
+    return images;
+  }
+
+  ::testing::AssertionResult CheckClean() {
+    std::string report;
+    long problems = -1;
+    const short e = KDBA_CheckDatabase(DataDir().c_str(), ReportLine, &report, &problems);
+    if (e || problems)
+      return ::testing::AssertionFailure() << "check " << e << ", " << problems << " problems\n"
+                                           << report;
+    return ::testing::AssertionSuccess();
+  }
+
+  /* Walks n = 1, 2, ... over the path with faults of `kind` and `mode`; the number of n walked
+  ** (the last one reached no fault). */
+  long Walk(int kind, int mode);
+
+  KDBT_ARM_FAULT arm_ = nullptr;
+  KDBT_DISARM_FAULT disarm_ = nullptr;
+  KDB_HANDLE path_ = 0, view_ = 0;
+  KDB_SESSION viewSession_ = 0;
+  const Rec other_ = Note(1, kPatient, 100, "written before the walk: never touched by it");
+  long otherRecno_ = 0;
+  long pathRecno_ = 0; /* of the path's note once added */
+};
+
+long KdbFaults::Walk(int kind, int mode) {
+  const Rec added = Note(1, kPatient, 200, "first text");
+  /* Another date (its index entry moves) and a longer text (the record grows). */
+  const Rec rewritten = Note(1, kPatient, 300, "second text, longer than the first one was");
+  Rec fixed(36);
+  Rec key = NoteKey(1, kPatient, 0);
+  struct Step {
+    const char* name;
+    std::function<short()> run;
+    PathNote after;
+    const Rec* kept; /* the image this step keeps in the history (nullptr none) */
+  };
+  const std::vector<Step> steps = {
+      {"add", [&] {
+         Rec r = added;
+         short ok = KDB_AddRec(path_, r.data());
+         if (ok) pathRecno_ = KDB_GetFilePos(path_);
+         return ok;
+       }, {true, added}, nullptr},
+      {"read for the rewrite", [&] { return KDB_ReadRec(path_, pathRecno_, fixed.data()); },
+       {true, added}, nullptr},
+      {"rewrite", [&] {
+         Rec r = rewritten;
+         return KDB_WriteRec(path_, r.data());
+       }, {true, rewritten}, &added},
+      {"read for the delete", [&] {
+         key = NoteKey(1, kPatient, 300);
+         return KDB_FindRec(path_, kNoteIndex, key.data(), fixed.data());
+       }, {true, rewritten}, nullptr},
+      {"delete", [&] { return KDB_DeleteCurRec(path_); }, {false, {}}, &rewritten},
+  };
+
+  std::vector<Rec> kept = History(); /* the versions of the walk so far */
+  const long kMaxN = 20000;
+  for (long n = 1; n <= kMaxN; ++n) {
+    SCOPED_TRACE("fault at event " + std::to_string(n));
+    PathNote note;
+    long left = n; /* events until the fault */
+    size_t failed = steps.size();
+    for (size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(steps[i].name);
+      arm_(kind, mode, left);
+      const short ok = steps[i].run();
+      const long seen = disarm_();
+      const bool hit = seen >= left;
+      left -= seen;
+      if (ok) {
+        note = steps[i].after;
+        if (steps[i].kept) kept.push_back(*steps[i].kept);
+      } else {
+        EXPECT_NE(Error(), 0) << "a failed call names its error";
+        EXPECT_TRUE(hit) << "failed with no fault injected: error " << Error();
+        failed = i;
+      }
+      // Whatever the call answered, the database holds exactly what it said it did.
+      EXPECT_EQ(Notes(), Expected(note));
+      if (hit) {
+        EXPECT_EQ(History(), kept);
+        EXPECT_TRUE(CheckClean());
+      }
+      if (HasFailure()) return n;
+      if (!ok) break;
+    }
+    if (failed == steps.size()) {
+      if (left > 0) return n; /* the whole path ran short of the n-th event */
+      continue;
+    }
+    // The call that failed succeeds when tried again, and so does the rest of the path.
+    for (size_t i = failed; i < steps.size(); ++i) {
+      SCOPED_TRACE(std::string("again: ") + steps[i].name);
+      if (!steps[i].run()) {
+        ADD_FAILURE() << "error " << Error();
+        return n;
+      }
+      if (steps[i].kept) kept.push_back(*steps[i].kept);
+    }
+    EXPECT_EQ(Notes(), Expected(PathNote{}));
+    if (HasFailure()) return n;
+  }
+  ADD_FAILURE() << "no end of the walk within " << kMaxN << " events";
+  return kMaxN;
+}
+
+TEST_F(KdbFaults, EveryFailedAllocationGivesAnErrorAndLosesNothing) {
+  const long walked = Walk(KDBT_ALLOCATION, 0);
+  std::printf("allocations: %ld walked\n", walked);
+}
+
+TEST_F(KdbFaults, EveryFailedWriteOrSyncGivesAnErrorAndLosesNothing) {
+  // On the database file an I/O error and a full disk; on the server a server error and a
+  // connection lost.
+  for (int mode : {KDBT_ERROR, KDBT_FULL_OR_LOST}) {
+    SCOPED_TRACE(mode == KDBT_ERROR ? "error" : "full disk or lost connection");
+    const long walked = Walk(KDBT_STORAGE, mode);
+    std::printf("storage mode %d: %ld walked\n", mode, walked);
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
