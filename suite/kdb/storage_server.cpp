@@ -847,6 +847,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
       held_[offset] = exclusive;
     } catch (...) {
       Unlock(offset, exclusive);
+      lockError_ = KDB_ERR_MEMORY; /* no conflict: the caller must not name a holder */
       return false;
     }
     return true;

@@ -100,9 +100,9 @@ class KdbFaults : public KdbTest {
     return ::testing::AssertionSuccess();
   }
 
-  /* Walks n = 1, 2, ... over the path with faults of `kind` and `mode`; the number of n walked
-  ** (the last one reached no fault). */
-  long Walk(int kind, int mode);
+  /* Walks n = 1, 2, ... over the path with faults of `kind` and `mode`, each failed call giving
+  ** `error`; the number of n walked (the last one reached no fault). */
+  long Walk(int kind, int mode, short error);
 
   KDBT_ARM_FAULT arm_ = nullptr;
   KDBT_DISARM_FAULT disarm_ = nullptr;
@@ -113,7 +113,7 @@ class KdbFaults : public KdbTest {
   long pathRecno_ = 0; /* of the path's note once added */
 };
 
-long KdbFaults::Walk(int kind, int mode) {
+long KdbFaults::Walk(int kind, int mode, short error) {
   const Rec added = Note(1, kPatient, 200, "first text");
   /* Another date (its index entry moves) and a longer text (the record grows). */
   const Rec rewritten = Note(1, kPatient, 300, "second text, longer than the first one was");
@@ -163,7 +163,7 @@ long KdbFaults::Walk(int kind, int mode) {
         note = steps[i].after;
         if (steps[i].kept) kept.push_back(*steps[i].kept);
       } else {
-        EXPECT_NE(Error(), 0) << "a failed call names its error";
+        EXPECT_EQ(Error(), error) << "a failed call names what failed";
         EXPECT_TRUE(hit) << "failed with no fault injected: error " << Error();
         failed = i;
       }
@@ -197,16 +197,17 @@ long KdbFaults::Walk(int kind, int mode) {
 }
 
 TEST_F(KdbFaults, EveryFailedAllocationGivesAnErrorAndLosesNothing) {
-  const long walked = Walk(KDBT_ALLOCATION, 0);
+  const long walked = Walk(KDBT_ALLOCATION, 0, 2);
   std::printf("allocations: %ld walked\n", walked);
 }
 
 TEST_F(KdbFaults, EveryFailedWriteOrSyncGivesAnErrorAndLosesNothing) {
-  // On the database file an I/O error and a full disk; on the server a server error and a
-  // connection lost.
+  // On the database file an I/O error (8) and a full disk (2, as out of memory); on the server
+  // a server error and a connection lost (8 both).
   for (int mode : {KDBT_ERROR, KDBT_FULL_OR_LOST}) {
     SCOPED_TRACE(mode == KDBT_ERROR ? "error" : "full disk or lost connection");
-    const long walked = Walk(KDBT_STORAGE, mode);
+    const short error = ServerRun() || mode == KDBT_ERROR ? 8 : 2;
+    const long walked = Walk(KDBT_STORAGE, mode, error);
     std::printf("storage mode %d: %ld walked\n", mode, walked);
     if (HasFailure()) return;
   }
