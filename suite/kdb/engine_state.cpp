@@ -161,7 +161,14 @@ int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken) {
   uint64_t off = RecordLockOffset(f.def->number, recno);
   if (!HoldsLock(s, off)) {
     if (int e = TakeRecordLock(s, off)) return e;
-    s.locks.emplace(off, f.handle);
+    try {
+      s.locks.emplace(off, f.handle);
+    } catch (...) {
+      /* Out of memory: a lock the session does not know it holds would lock the record
+      ** against everyone, its own session included, until the session ends. */
+      s.recordLocks->Unlock(off);
+      throw;
+    }
     *taken = true;
   }
   if (s.lockState == 4 || s.lockState == 11) {

@@ -5,6 +5,8 @@
 // leave the database as it was before that call: the other note's bytes, the path's note as
 // before, the index entries and the history rows of what was stored, a clean check. The same
 // call then succeeds. The walk ends at the first n that the whole path passes without reaching.
+// Each walk runs unlocked (a write takes its record's lock for itself) and in lock state 2 (the
+// reads lock the record, the write releases it), as the note editor writes.
 #include "kdb_test.h"
 
 #include <functional>
@@ -101,7 +103,18 @@ class KdbFaults : public KdbTest {
   }
 
   /* Walks n = 1, 2, ... over the path with faults of `kind` and `mode`, each failed call giving
-  ** `error`; the number of n walked (the last one reached no fault). */
+  ** `error`, in the lock states 0 and 2 in turn. */
+  void Walks(int kind, int mode, short error) {
+    for (short state : {0, 2}) {
+      SCOPED_TRACE("lock state " + std::to_string(state));
+      ASSERT_NE(KDB_LKISAM(s_, state), 0);
+      const long walked = Walk(kind, mode, error);
+      std::printf("fault kind %d mode %d, lock state %d: %ld events walked\n", kind, mode, state,
+                  walked);
+      if (HasFailure()) return;
+    }
+  }
+  /* One walk; the number of n walked (the last one reached no fault). */
   long Walk(int kind, int mode, short error);
 
   KDBT_ARM_FAULT arm_ = nullptr;
@@ -197,8 +210,7 @@ long KdbFaults::Walk(int kind, int mode, short error) {
 }
 
 TEST_F(KdbFaults, EveryFailedAllocationGivesAnErrorAndLosesNothing) {
-  const long walked = Walk(KDBT_ALLOCATION, 0, 2);
-  std::printf("allocations: %ld walked\n", walked);
+  Walks(KDBT_ALLOCATION, 0, 2);
 }
 
 TEST_F(KdbFaults, EveryFailedWriteOrSyncGivesAnErrorAndLosesNothing) {
@@ -206,9 +218,7 @@ TEST_F(KdbFaults, EveryFailedWriteOrSyncGivesAnErrorAndLosesNothing) {
   // a server error and a connection lost (8 both).
   for (int mode : {KDBT_ERROR, KDBT_FULL_OR_LOST}) {
     SCOPED_TRACE(mode == KDBT_ERROR ? "error" : "full disk or lost connection");
-    const short error = ServerRun() || mode == KDBT_ERROR ? 8 : 2;
-    const long walked = Walk(KDBT_STORAGE, mode, error);
-    std::printf("storage mode %d: %ld walked\n", mode, walked);
+    Walks(KDBT_STORAGE, mode, ServerRun() || mode == KDBT_ERROR ? 8 : 2);
     if (HasFailure()) return;
   }
 }
