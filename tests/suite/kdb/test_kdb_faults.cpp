@@ -1,9 +1,11 @@
-// Out of memory and storage failures on a note's write path (add, rewrite, delete), through the
+// Out of memory and storage failures on a note's write path (add, hold for editing, rewrite,
+// delete, let go), through the
 // failure injection of a test build of PLRDB32.dll (kdb_faults.h). For n = 1, 2, ... the n-th
 // allocation, or the n-th write or sync of the database file (the n-th statement sent to the
 // server), fails; the path runs until its first failing call, which must give an error and
 // leave the database as it was before that call: the other note's bytes, the path's note as
-// before, the index entries and the history rows of what was stored, a clean check. The same
+// before, the index entries and the history rows of what was stored, its editing hold held or
+// free as before, a clean check. The same
 // call then succeeds. The walk ends at the first n that the whole path passes without reaching.
 // Each walk runs unlocked (a write takes its record's lock for itself) and in lock state 2 (the
 // reads lock the record, the write releases it), as the note editor writes.
@@ -25,10 +27,12 @@ struct Stored {
   bool operator==(const Stored&) const = default;
 };
 
-/* The path's note as it should stand: absent, or stored as `image` (at `recno`). */
+/* The path's note as it should stand: absent, or stored as `image` (at `recno`); held for
+** editing by the path's session or not. */
 struct PathNote {
   bool present = false;
   Rec image;
+  bool held = false;
 };
 
 void CALLBACK ReportLine(void* context, const char* text) {
@@ -79,6 +83,25 @@ class KdbFaults : public KdbTest {
     return expected;
   }
 
+  /* Whether the path's session holds the note's key for editing: another session is refused
+  ** it then (42) and told who holds it (unless memory ran out remembering the holder as the
+  ** hold was taken: the hold then stands without one), and takes it (and lets it go again)
+  ** when it is free. */
+  bool Held() {
+    const short length = short(holdKey_.size());
+    if (KDB_TakeEditHold(viewSession_, kNotes, holdKey_.data(), length)) {
+      EXPECT_NE(KDB_ReleaseEditHold(viewSession_, kNotes, holdKey_.data(), length), 0);
+      return false;
+    }
+    EXPECT_EQ(Error(viewSession_), 42);
+    KDB_LOCK_HOLDER holder{};
+    if (!holderMayBeUnknown_) {
+      EXPECT_EQ(KDB_GetEditHolder(kNotes, holdKey_.data(), length, &holder), 1)
+          << "the holder of a hold is named";
+    }
+    return true;
+  }
+
   /* The versions the history keeps of the path's notes: the image before each rewrite and
   ** delete stored, in order. */
   std::vector<Rec> History() {
@@ -124,6 +147,8 @@ class KdbFaults : public KdbTest {
   const Rec other_ = Note(1, kPatient, 100, "written before the walk: never touched by it");
   long otherRecno_ = 0;
   long pathRecno_ = 0; /* of the path's note once added */
+  const Rec holdKey_ = NoteKey(1, kPatient, 200);
+  bool holderMayBeUnknown_ = false; /* the hold was taken as an allocation failed */
 };
 
 long KdbFaults::Walk(int kind, int mode, short error) {
@@ -145,17 +170,23 @@ long KdbFaults::Walk(int kind, int mode, short error) {
          if (ok) pathRecno_ = KDB_GetFilePos(path_);
          return ok;
        }, {true, added}, nullptr},
+      {"hold for editing", [&] {
+         return KDB_TakeEditHold(s_, kNotes, holdKey_.data(), short(holdKey_.size()));
+       }, {true, added, true}, nullptr},
       {"read for the rewrite", [&] { return KDB_ReadRec(path_, pathRecno_, fixed.data()); },
-       {true, added}, nullptr},
+       {true, added, true}, nullptr},
       {"rewrite", [&] {
          Rec r = rewritten;
          return KDB_WriteRec(path_, r.data());
-       }, {true, rewritten}, &added},
+       }, {true, rewritten, true}, &added},
       {"read for the delete", [&] {
          key = NoteKey(1, kPatient, 300);
          return KDB_FindRec(path_, kNoteIndex, key.data(), fixed.data());
-       }, {true, rewritten}, nullptr},
-      {"delete", [&] { return KDB_DeleteCurRec(path_); }, {false, {}}, &rewritten},
+       }, {true, rewritten, true}, nullptr},
+      {"delete", [&] { return KDB_DeleteCurRec(path_); }, {false, {}, true}, &rewritten},
+      {"let go", [&] {
+         return KDB_ReleaseEditHold(s_, kNotes, holdKey_.data(), short(holdKey_.size()));
+       }, {false, {}, false}, nullptr},
   };
 
   std::vector<Rec> kept = History(); /* the versions of the walk so far */
@@ -167,11 +198,13 @@ long KdbFaults::Walk(int kind, int mode, short error) {
     size_t failed = steps.size();
     for (size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE(steps[i].name);
-      arm_(kind, mode, left);
+      if (left > 0) arm_(kind, mode, left); /* the rest of the path after the fault runs as is */
       const short ok = steps[i].run();
-      const long seen = disarm_();
-      const bool hit = seen >= left;
+      const long seen = left > 0 ? disarm_() : 0;
+      const bool hit = left > 0 && seen >= left;
       left -= seen;
+      if (ok && note.held != steps[i].after.held)
+        holderMayBeUnknown_ = hit && kind == KDBT_ALLOCATION && steps[i].after.held;
       if (ok) {
         note = steps[i].after;
         if (steps[i].kept) kept.push_back(*steps[i].kept);
@@ -182,6 +215,7 @@ long KdbFaults::Walk(int kind, int mode, short error) {
       }
       // Whatever the call answered, the database holds exactly what it said it did.
       EXPECT_EQ(Notes(), Expected(note));
+      EXPECT_EQ(Held(), note.held);
       if (hit) {
         EXPECT_EQ(History(), kept);
         EXPECT_TRUE(CheckClean());
@@ -203,6 +237,7 @@ long KdbFaults::Walk(int kind, int mode, short error) {
       if (steps[i].kept) kept.push_back(*steps[i].kept);
     }
     EXPECT_EQ(Notes(), Expected(PathNote{}));
+    EXPECT_FALSE(Held());
     if (HasFailure()) return n;
   }
   ADD_FAILURE() << "no end of the walk within " << kMaxN << " events";
