@@ -1,11 +1,10 @@
 // Out of memory and storage failures on a note's write path (add, hold for editing, rewrite,
-// delete, let go), through the
-// failure injection of a test build of PLRDB32.dll (kdb_faults.h). For n = 1, 2, ... the n-th
-// allocation, or the n-th write or sync of the database file (the n-th statement sent to the
-// server), fails; the path runs until its first failing call, which must give an error and
-// leave the database as it was before that call: the other note's bytes, the path's note as
-// before, the index entries and the history rows of what was stored, its editing hold held or
-// free as before, a clean check. The same
+// delete, let go), through the failure injection of a test build of PLRDB32.dll
+// (kdb_faults.h). For n = 1, 2, ... the n-th allocation, or the n-th write or sync of the
+// database file (the n-th statement sent to the server), fails; the path runs until its first
+// failing call, which must give the fault's error and leave the database as it was before that
+// call: the other note's bytes, the path's note as before, the index entries and the history
+// rows of what was stored, its editing hold held or free as before, a clean check. The same
 // call then succeeds. The walk ends at the first n that the whole path passes without reaching.
 // Each walk runs unlocked (a write takes its record's lock for itself) and in lock state 2 (the
 // reads lock the record, the write releases it), as the note editor writes.
@@ -155,8 +154,8 @@ long KdbFaults::Walk(int kind, int mode, short error) {
   const Rec added = Note(1, kPatient, 200, "first text");
   /* Another date (its index entry moves) and a longer text (the record grows). */
   const Rec rewritten = Note(1, kPatient, 300, "second text, longer than the first one was");
+  const Rec rewrittenKey = NoteKey(1, kPatient, 300);
   Rec fixed(36);
-  Rec key = NoteKey(1, kPatient, 0);
   struct Step {
     const char* name;
     std::function<short()> run;
@@ -179,10 +178,9 @@ long KdbFaults::Walk(int kind, int mode, short error) {
          Rec r = rewritten;
          return KDB_WriteRec(path_, r.data());
        }, {true, rewritten, true}, &added},
-      {"read for the delete", [&] {
-         key = NoteKey(1, kPatient, 300);
-         return KDB_FindRec(path_, kNoteIndex, key.data(), fixed.data());
-       }, {true, rewritten, true}, nullptr},
+      {"read for the delete",
+       [&] { return KDB_FindRec(path_, kNoteIndex, rewrittenKey.data(), fixed.data()); },
+       {true, rewritten, true}, nullptr},
       {"delete", [&] { return KDB_DeleteCurRec(path_); }, {false, {}, true}, &rewritten},
       {"let go", [&] {
          return KDB_ReleaseEditHold(s_, kNotes, holdKey_.data(), short(holdKey_.size()));
