@@ -44,7 +44,8 @@ class EditHolds {
  public:
   /* 0 taken; 42 another session holds it; 8 the holds cannot be reached. */
   virtual int TakeHold(const HoldKey& key) = 0;
-  virtual void ReleaseHold(const HoldKey& key) = 0;
+  /* 0 released (or not held); else the error, and the hold is still held. */
+  virtual int ReleaseHold(const HoldKey& key) = 0;
   /* Who holds `key` now (or the key its hash folds with): false when nobody, or nobody made it
   ** known. */
   virtual bool FindHoldHolder(const HoldKey& key, LockHolder* out) = 0;

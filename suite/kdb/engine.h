@@ -8,6 +8,9 @@
 */
 #pragma once
 
+#include <windows.h>
+
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -19,8 +22,27 @@
 
 namespace kdb {
 
-/* Serialises every call into the engine (sessions may be used from several threads). */
-std::mutex& EngineMutex();
+/* Serialises every call into the engine (sessions may be used from several threads). A mutex
+** that knows the thread holding it, so that the test builds can assert "under the engine lock"
+** (std::mutex has no owner to ask). */
+class EngineLock {
+ public:
+  void lock() {
+    mutex_.lock();
+    owner_.store(GetCurrentThreadId(), std::memory_order_relaxed);
+  }
+  void unlock() {
+    owner_.store(0, std::memory_order_relaxed);
+    mutex_.unlock();
+  }
+  /* Whether the calling thread holds it: only that thread ever stores its own id here. */
+  bool HeldHere() const { return owner_.load(std::memory_order_relaxed) == GetCurrentThreadId(); }
+
+ private:
+  std::mutex mutex_;
+  std::atomic<DWORD> owner_{0};
+};
+EngineLock& EngineMutex();
 
 short InitDatabase(const char* dir);
 /* The directory KDB_InitDataBase made ready ("" none). */

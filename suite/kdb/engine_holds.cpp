@@ -53,7 +53,8 @@ short ReleaseEditHold(KDB_SESSION number, short file, const void* key, short key
   auto it = s->held.find(HoldName(MakeHoldKey(file, key, keyLength)));
   if (it != s->held.end()) {
     EndSnapshot(*s);
-    s->holds->ReleaseHold(it->second);
+    /* A release that failed leaves the hold held: it stays the session's, to release again. */
+    if (int e = s->holds->ReleaseHold(it->second)) return s->Record(short(e), file), 0;
     s->held.erase(it);
   }
   s->Record(0, file);

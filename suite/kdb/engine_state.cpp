@@ -1,6 +1,8 @@
 /* engine_state.cpp - see engine_state.h. */
 #include "engine_state.h"
 
+#include "checks.h"
+
 /* The benchmark builds a copy of the library whose locked reads read no change, to compare. */
 #ifndef KDB_CHANGE_WITH_LOCKED_READ
 #define KDB_CHANGE_WITH_LOCKED_READ 1
@@ -18,15 +20,19 @@ Library*& TheLibrary() {
 }
 }  // namespace
 
-Library& Lib() { return *TheLibrary(); }
+/* Every use of the library's state is under the engine lock. */
+Library& Lib() {
+  KDB_ASSERT(EngineMutex().HeldHere());
+  return *TheLibrary();
+}
 
 void DestroyLibrary() {
   delete TheLibrary();
   TheLibrary() = nullptr;
 }
 
-std::mutex& EngineMutex() {
-  static std::mutex* m = new std::mutex;
+EngineLock& EngineMutex() {
+  static EngineLock* m = new EngineLock;
   return *m;
 }
 
@@ -129,7 +135,10 @@ int ListLocks(KDB_SESSION number, std::vector<LockHolder>* out) {
   return e;
 }
 
-bool Locking(short state) { return state == 2 || state == 3 || state == 4 || state == 11; }
+bool Locking(short state) {
+  KDB_ASSERT(state == 0 || state == 2 || state == 3 || state == 4 || state == 5 || state == 11);
+  return state == 2 || state == 3 || state == 4 || state == 11;
+}
 
 void Release(Session& s, uint64_t offset) {
   auto it = s.locks.find(offset);
@@ -152,7 +161,14 @@ int LockForRead(Session& s, FileState& f, int64_t recno, bool* taken) {
   uint64_t off = RecordLockOffset(f.def->number, recno);
   if (!HoldsLock(s, off)) {
     if (int e = TakeRecordLock(s, off)) return e;
-    s.locks.emplace(off, f.handle);
+    try {
+      s.locks.emplace(off, f.handle);
+    } catch (...) {
+      /* Out of memory: a lock the session does not know it holds would lock the record
+      ** against everyone, its own session included, until the session ends. */
+      s.recordLocks->Unlock(off);
+      throw;
+    }
     *taken = true;
   }
   if (s.lockState == 4 || s.lockState == 11) {

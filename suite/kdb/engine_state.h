@@ -172,6 +172,11 @@ int MakeCurrent(Session& s, FileState& f, Found& found, void* record);
 ** the text up to and including its first zero byte, but at least the fixed part. So a length
 ** not above the fixed size means the text ends inside the fixed part. -1 when too long. */
 int ImageLength(const FileDef& def, const uint8_t* record);
+/* Whether `length` is a length the file's records can have (what ImageLength gives). */
+inline bool FitsRecord(const FileDef& def, size_t length) {
+  if (!def.variable) return length == size_t(def.fixedSize);
+  return length >= size_t(def.fixedSize) && length <= size_t(kMaxRecord) + 1;
+}
 void PutInt32(uint8_t* p, int64_t v);
 /* Marks the sets whose current member a write through `f` changed, so they go on from it. */
 void NoteOwnChange(Session& s, FileState& f, int64_t recno);

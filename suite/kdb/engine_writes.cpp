@@ -5,9 +5,36 @@
 */
 #include "engine_state.h"
 
+#include "checks.h"
+
 #include <ctime>
+#include <exception>
 
 namespace kdb {
+
+/* Runs `undo` when its scope is left by an exception (memory ran out inside a write): what the
+** write holds, its open transaction and a lock taken for it alone, is given back as the write's
+** error paths give it back. Otherwise the next write of the session would begin inside the
+** half-done one, and the record stay locked against everyone, its own session included. */
+template <typename F>
+class OnException {
+ public:
+  explicit OnException(F undo) : undo_(undo), exceptions_(std::uncaught_exceptions()) {}
+  ~OnException() {
+    if (std::uncaught_exceptions() <= exceptions_) return;
+    try {
+      undo_();
+    } catch (...) {
+      /* nothing more can be given back */
+    }
+  }
+  OnException(const OnException&) = delete;
+  OnException& operator=(const OnException&) = delete;
+
+ private:
+  F undo_;
+  int exceptions_;
+};
 
 /* Begins a write transaction. No session of this process goes on reading from a snapshot
 ** taken before the write, so every one of them sees it at once. */
@@ -41,6 +68,8 @@ static int TakeImage(const FileDef& def, const void* record, Bytes* image) {
 ** image when the file keeps it there, and its index entries. */
 static int InsertOnce(Session& s, const FileDef& def, Bytes& image, int64_t* recno) {
   const int len = int(image.size());
+  KDB_ASSERT(FitsRecord(def, image.size()));
+  OnException rollback([&] { s.store->Rollback(); });
   int e = BeginWrite(s);
   if (!e) e = s.store->Insert(def, image.data(), len, recno);
   /* A record number names the record in KDB_GetFilePos and its lock as 31 bits: a file whose
@@ -99,6 +128,7 @@ static int Apply(Session& s, const FileDef& def, int64_t recno, const Bytes& old
   const bool existed = !old.empty();
   if (existed && int(old.size()) < def.fixedSize) return KDB_ERR_DAMAGED;
   if (!existed && !image) return KDB_ERR_NOT_FOUND;
+  KDB_ASSERT(!image || FitsRecord(def, image->size()));
   int e = def.kept ? s.store->Keep(def, recno, change, old, CurrentIdentity(), kept) : 0;
   uint8_t ok[kMaxKey], nk[kMaxKey];
   for (size_t i = 0; !e && i < def.indexes.size(); ++i) {
@@ -139,6 +169,10 @@ static int ChangeCurrent(Session& s, FileState& f, Bytes* image) {
   const uint64_t off = RecordLockOffset(def.number, recno);
   for (int attempt = 0; attempt < 3; ++attempt) {
     if ((e = GuardWrite(s, f, recno, &temporary))) return e;
+    OnException undo([&] {
+      s.store->Rollback();
+      if (temporary) s.recordLocks->Unlock(off);
+    });
     e = BeginWrite(s);
     if (!e && !temporary && !HoldsLock(s, off)) {
       s.store->Rollback();
@@ -183,6 +217,11 @@ short RestoreVersion(KDB_SESSION number, int64_t version, short* file, int64_t* 
   if (!h) return s->lastError;
   FileState& f = *FindFile(h, 0);
   bool temporary = false;
+  OnException undo([&] {
+    s->store->Rollback();
+    if (temporary) s->recordLocks->Unlock(RecordLockOffset(def->number, v.recno));
+    CloseFile(h);
+  });
   e = GuardWrite(*s, f, v.recno, &temporary);
   bool began = false;
   if (!e) began = !(e = BeginWrite(*s));
@@ -272,6 +311,7 @@ short LogRecordRead(KDB_SESSION number, long patient) {
 
 int FlushAccessLog(Session& s) {
   if (s.accessPending.empty()) return 0;
+  OnException rollback([&] { s.store->Rollback(); });
   int e = BeginWrite(s);
   if (e) return e;
   for (const Session::AccessRead& r : s.accessPending)

@@ -24,7 +24,7 @@ namespace {
 
 void EndLibrary() {
   try {
-    std::lock_guard<std::mutex> lock(EngineMutex());
+    std::lock_guard lock(EngineMutex());
     std::vector<int> numbers;
     for (auto& [n, s] : Lib().sessions) numbers.push_back(n);
     for (int n : numbers) EndSession(KDB_SESSION(n));

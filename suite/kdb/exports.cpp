@@ -23,7 +23,7 @@ namespace {
 template <typename R, typename F>
 R Guarded(long owner, bool isSession, R failure, F body) {
   try {
-    std::lock_guard<std::mutex> lock(EngineMutex());
+    std::lock_guard lock(EngineMutex());
     try {
       return body();
     } catch (const std::bad_alloc&) {

@@ -305,10 +305,10 @@ void LockFile::PublishHold(uint64_t offset, const HoldKey& key) {
   }
 }
 
-void LockFile::ReleaseHold(const HoldKey& key) {
+int LockFile::ReleaseHold(const HoldKey& key) {
   const uint64_t offset = EditHoldOffset(key.hash);
   auto counted = hold_count_.find(offset);
-  if (counted == hold_count_.end()) return;
+  if (counted == hold_count_.end()) return 0;
   auto it = hold_entry_.find(HoldName(key));
   if (it != hold_entry_.end()) {
     /* Cleared before the lock goes: an entry read while its block lives is a hold held. */
@@ -316,9 +316,10 @@ void LockFile::ReleaseHold(const HoldKey& key) {
     free_holds_.push_back(it->second);
     hold_entry_.erase(it);
   }
-  if (--counted->second > 0) return;
+  if (--counted->second > 0) return 0;
   hold_count_.erase(counted);
   UnlockByte(offset);
+  return 0;
 }
 
 template <typename F>

@@ -125,7 +125,7 @@ class LockFile final : public RecordLocks, public EditHolds {
   int ListHolders(std::vector<LockHolder>* out) override;
 
   int TakeHold(const HoldKey& key) override;
-  void ReleaseHold(const HoldKey& key) override;
+  int ReleaseHold(const HoldKey& key) override;
   bool FindHoldHolder(const HoldKey& key, LockHolder* out) override;
   int ListHolds(std::vector<HeldKey>* out) override;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "connection_check.h"
+#include "fault_hooks.h"
 #include "kdb.h"
 #include "server_login.h"
 
@@ -39,6 +40,17 @@ bool ConnectionEnded(const char* state) {
 }
 
 }  // namespace
+
+#if defined(KDB_CHECKS)
+int OdbcConnection::InjectedFault() {
+  switch (NextStatementFault()) {
+    case StatementFault::None: return 0;
+    case StatementFault::ServerError: return KDB_ERR_IO;
+    case StatementFault::Lost: lost_ = true; return KDB_ERR_IO;
+  }
+  return 0;
+}
+#endif
 
 OdbcConnection::~OdbcConnection() { Close(); }
 
@@ -144,6 +156,12 @@ int OdbcConnection::Exec(const std::string& sql) {
   text.push_back(0);
   for (int attempt = 0;; ++attempt) {
     if (int e = Heal()) return e;
+#if defined(KDB_CHECKS)
+    if (int e = InjectedFault()) {
+      if (!lost_ || attempt > 0) return e;
+      continue;
+    }
+#endif
     SQLHSTMT st;
     if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) return KDB_ERR_MEMORY;
     SQLRETURN rc = SQLExecDirect(st, text.data(), SQL_NTS);
@@ -166,6 +184,10 @@ int OdbcConnection::Autocommit(bool on, Transaction kind) {
 }
 
 int OdbcConnection::End(bool commit) {
+#if defined(KDB_CHECKS)
+  if (commit)
+    if (int e = InjectedFault()) return e;
+#endif
   SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK);
   return Ok(rc) ? 0 : Error(SQL_HANDLE_DBC, dbc_);
 }
@@ -236,6 +258,12 @@ int OdbcStatement::Execute() {
     if (int e = c_->Heal()) return e;
     if (generation_ != c_->generation() || st_ == SQL_NULL_HSTMT)
       if (int e = Renew()) return e;
+#if defined(KDB_CHECKS)
+    if (int e = c_->InjectedFault()) {
+      if (!c_->lost() || attempt > 0) return e;
+      continue;
+    }
+#endif
     SQLFreeStmt(st_, SQL_CLOSE);
     SQLRETURN rc = SQLExecute(st_);
     if (Ok(rc) || rc == SQL_NO_DATA) {

@@ -80,6 +80,11 @@ class OdbcConnection {
   int End(bool commit);
   /* The error number of the last failure of `handle` (a statement or this connection). */
   int Error(SQLSMALLINT type, SQLHANDLE handle);
+#if defined(KDB_CHECKS)
+  /* A test's fault in place of the statement about to be sent (fault_hooks.h): 0 none, else
+  ** its error, with the connection marked lost when the fault is a lost connection. */
+  int InjectedFault();
+#endif
 
  private:
   void Close();

@@ -77,7 +77,7 @@ DWORD WINAPI TimerMain(void*) {
       t.waitOn(&t.wakes, &seen, sizeof seen, wait);
     else
       WaitForSingleObject(t.wake, wait);
-    std::lock_guard<std::mutex> lock(EngineMutex());
+    std::lock_guard lock(EngineMutex());
     seen = t.wakes;
     try {
       wait = EndDueSnapshots();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "fault_hooks.h"
 #include "kdb.h"
 
 namespace kdb {
@@ -55,6 +56,9 @@ int OpenConnection(const std::string& path, bool create, sqlite3** out) {
   int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
               (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* db = nullptr;
+#if defined(KDB_CHECKS)
+  InstallFaultVfs();
+#endif
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);

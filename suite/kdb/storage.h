@@ -86,7 +86,7 @@ class RecordLocks {
   /* Every record lock held now whose holder can be seen, in order of offset: 0 or 8. */
   virtual int ListHolders(std::vector<LockHolder>* out) = 0;
   /* Why the last TryLock that took nothing did so when it was no conflict (8: the locks
-  ** could not be reached); 0 after a conflict or a lock taken. */
+  ** could not be reached, 2: memory ran out); 0 after a conflict or a lock taken. */
   virtual int LockError() { return 0; }
   /* Whether a lock taken is still held: a server's locks go with a lost connection, and one
   ** another connection took before they were taken again is lost. */

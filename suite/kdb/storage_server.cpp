@@ -33,6 +33,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "checks.h"
 #include "edit_hold.h"
 #include "history_chain.h"
 #include "kdb.h"
@@ -341,6 +342,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   }
 
   int Begin() override {
+    KDB_ASSERT(c_.transaction() == Transaction::None); /* not inside a read or a write */
     cut_ = false;
     xid_ = 0;
     if (int e = c_.Autocommit(false)) return e;
@@ -358,6 +360,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     return e;
   }
   int Commit() override {
+    KDB_ASSERT(c_.transaction() == Transaction::Write);
     int e = c_.End(true);
     if (e && c_.lost()) {
       c_.Autocommit(true);
@@ -376,6 +379,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   bool Cut() override { return cut_; }
   void AfterCommit() override {}
   int BeginRead() override {
+    KDB_ASSERT(c_.transaction() == Transaction::None);
     if (int e = c_.Autocommit(false, Transaction::Read)) return e;
     OdbcStatement* st;
     int e = Get(kReadOnly, 0, 0, &st);
@@ -763,31 +767,45 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int CheckIntegrity(ReportLine, void*, long*) override { return 0; }
 
   int TakeHold(const HoldKey& key) override {
-    int e = AcquireHold(key);
-    if (!e) heldHolds_[HoldLockKey(key.hash)] = key;
-    return e;
+    const int64_t lock = HoldLockKey(key.hash);
+    if (int e = AcquireHold(key)) return e;
+    try {
+      heldHolds_[lock] = key;
+    } catch (...) {
+      Unhold(key, lock); /* out of memory: a hold nobody remembers could never be released */
+      throw;
+    }
+    return 0;
   }
   bool StillHeld(const HoldKey& key) override {
     return heldHolds_.count(HoldLockKey(key.hash)) > 0;
   }
 
-  void ReleaseHold(const HoldKey& key) override {
-    int64_t lock = HoldLockKey(key.hash);
+  int ReleaseHold(const HoldKey& key) override {
+    const int64_t lock = HoldLockKey(key.hash);
+    if (!heldHolds_.count(lock)) return 0; /* lost with a connection: nothing to release */
+    /* A connection lost took the hold with it (and is not to take it again); any other failure
+    ** leaves it held, and remembered, so that releasing it again can end it. */
+    if (int e = Unhold(key, lock); e && !c_.lost()) return e;
+    heldHolds_.erase(lock);
+    return 0;
+  }
+  /* Ends the server's hold of `key` (its holder row and its lock): 0 or the error. */
+  int Unhold(const HoldKey& key, int64_t lock) {
     bool done = false;
-    if (!heldHolds_.erase(lock)) return; /* lost with a connection: nothing to release */
     OdbcStatement* st;
-    if (!holdRows_ || Get(kReleaseHold, 0, 0, &st)) {
-      LockKey(kReleasePlainHold, lock, &done);
-      return;
+    int e = -1; /* not released yet */
+    if (holdRows_ && !Get(kReleaseHold, 0, 0, &st)) {
+      int32_t file = key.file;
+      st->BindInt32(1, &file);
+      st->BindBytes(2, reinterpret_cast<const uint8_t*>(key.bytes.data()), int(key.bytes.size()));
+      st->BindInt64(3, &lock);
+      e = st->Execute();
+      if (!e) e = st->Fetch();
+      st->Close();
     }
-    int32_t file = key.file;
-    st->BindInt32(1, &file);
-    st->BindBytes(2, reinterpret_cast<const uint8_t*>(key.bytes.data()), int(key.bytes.size()));
-    st->BindInt64(3, &lock);
-    int e = st->Execute();
-    if (!e) e = st->Fetch();
-    st->Close();
-    if (e) LockKey(kReleasePlainHold, lock, &done);
+    if (e) e = LockKey(kReleasePlainHold, lock, &done);
+    return e;
   }
 
   bool FindHoldHolder(const HoldKey& key, LockHolder* out) override {
@@ -841,6 +859,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
       held_[offset] = exclusive;
     } catch (...) {
       Unlock(offset, exclusive);
+      lockError_ = KDB_ERR_MEMORY; /* no conflict: the caller must not name a holder */
       return false;
     }
     return true;
@@ -908,7 +927,8 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     if (e) e = LockCall(exclusive ? kLockExclusive : kLockShared, offset, taken);
     return e;
   }
-  /* Takes an editing hold: 0, 42 another connection has it, 8 the server cannot be asked. */
+  /* Takes an editing hold: 0, 42 another connection has it, 8 the server cannot be asked (or
+  ** the server's error). */
   int AcquireHold(const HoldKey& key) {
     int64_t lock = HoldLockKey(key.hash);
     bool got = false;
@@ -916,7 +936,10 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     if (holdRows_) {
       e = HolderHold(key, lock, &got);
       if (e && c_.lost()) return KDB_ERR_IO;
-      if (e) holdRows_ = false; /* no holder table (no right to make it): plain holds from now on */
+      /* No holder table (no right to make it): plain holds from now on. Any other failure
+      ** (the server's error) is the hold's. */
+      if (e == KDB_ERR_DAMAGED) holdRows_ = false;
+      else if (e) return e;
     }
     if (e) e = LockKey(kTakePlainHold, lock, &got);
     return e ? KDB_ERR_IO : got ? 0 : KDB_ERR_LOCKED;

@@ -29,6 +29,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "checks.h"
 #include "commit_mirror.h"
 #include "file_store.h"
 #include "history_chain.h"
@@ -244,8 +245,14 @@ class SqliteStore final : public Store {
     sqlite3_close(db_);
   }
 
-  int Begin() override { return Control(kBeginWrite); }
+  /* A write begins outside any transaction: never inside a read snapshot (it would write
+  ** from an older snapshot) nor inside a write left open. */
+  int Begin() override {
+    KDB_ASSERT(sqlite3_get_autocommit(db_));
+    return Control(kBeginWrite);
+  }
   int Commit() override {
+    KDB_ASSERT(!sqlite3_get_autocommit(db_));
     CommitMark mark;
     int rc = CountCommit(db_, &count_, &mark);
     if (!rc) rc = Control(kCommit);
@@ -296,7 +303,10 @@ class SqliteStore final : public Store {
     Checkpoint();
     return waiting_ ? kRetryMs : INFINITE;
   }
-  int BeginRead() override { return Control(kBeginRead); }
+  int BeginRead() override {
+    KDB_ASSERT(sqlite3_get_autocommit(db_));
+    return Control(kBeginRead);
+  }
   void EndRead() override { Rollback(); }
   bool ReadOnly() override { return sqlite3_db_readonly(db_, "main") == 1; }
 
