@@ -111,8 +111,9 @@ int Worker(const std::string& dir, int seed, double seconds, const char* event, 
   if (ids.empty()) return 4;
   char text[24];
   const long today = DateToday(0, text);
+  HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, (std::string(event) + " ready " + std::to_string(seed)).c_str());
   HANDLE start = OpenEventA(SYNCHRONIZE, FALSE, event);
-  if (!start || WaitForSingleObject(start, 600000) != WAIT_OBJECT_0) return 4;
+  if (!ready || !start || !SetEvent(ready) || WaitForSingleObject(start, 600000) != WAIT_OBJECT_0) return 4;
   Outcome o;
   srand(unsigned(seed) * 7919u + 17u);
   /* Notes written by this run are dated far ahead of the practice's own, one day each. */
@@ -186,7 +187,9 @@ int main(int argc, char** argv) {
   GetTempPathA(MAX_PATH, temp);
   std::vector<PROCESS_INFORMATION> running;
   std::vector<std::string> outs;
+  std::vector<HANDLE> ready;
   for (int w = 0; w < workers; ++w) {
+    ready.push_back(CreateEventA(nullptr, TRUE, FALSE, (event + " ready " + std::to_string(w + 1)).c_str()));
     outs.push_back(std::string(temp) + "scale_bench_" + std::to_string(GetCurrentProcessId()) + "_" +
                    std::to_string(w) + ".txt");
     DeleteFileA(outs.back().c_str());
@@ -199,8 +202,12 @@ int main(int argc, char** argv) {
     }
     running.push_back(pi);
   }
-  /* Every worker has its session when it waits; give them time to get there. */
-  Sleep(DWORD(2000 + 300 * workers));
+  /* All start together once each has its session and the patients' ids (a worker that
+  ** ended before it was ready is seen at its exit code). */
+  for (size_t w = 0; w < ready.size(); ++w) {
+    HANDLE either[2] = {ready[w], running[w].hProcess};
+    WaitForMultipleObjects(2, either, FALSE, 600000);
+  }
   ServerStatements statements;
   const bool counting = !count.empty() && statements.Open(count) && statements.Counting();
   const long long before = counting ? statements.Library() : 0;
