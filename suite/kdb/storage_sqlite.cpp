@@ -73,7 +73,9 @@ enum Op : uint32_t {
 
 constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
 constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
-constexpr int kRestartWaitMs = 250;   /* the longest it waits */
+constexpr int kRestartWaitMs = 20;    /* the longest it waits, holding up the other writers */
+constexpr int kLongRestartFrames = 16000; /* beyond this the writer waits longer... */
+constexpr int kLongRestartWaitMs = 250;   /* ...this long: the log must start again some time */
 constexpr DWORD kRetryMs = 100;         /* the next try when this store's own read was in the way */
 
 std::string Sql(Op op, int file, int index);
@@ -281,7 +283,7 @@ class SqliteStore final : public Store {
       return;
     }
     /* A reader that did not let go in time: try again once the log grew by another step. */
-    if (RestartLog()) {
+    if (RestartLog(frames >= kLongRestartFrames ? kLongRestartWaitMs : kRestartWaitMs)) {
       restartAt_ = kRestartFrames;
       waiting_ = false; /* everything was copied back */
     } else {
@@ -679,21 +681,21 @@ class SqliteStore final : public Store {
   ** read of theirs takes the newest); then SQLite's restart waits for the readers still in
   ** the log to leave it (their next snapshot reads the database alone). SQLite's restart by
   ** itself would wait on one reader's old place and miss that reader moving on. */
-  bool RestartLog() {
+  bool RestartLog(int waitMs) {
     DWORD started = GetTickCount();
     for (;;) {
       int log = 0, copied = 0;
       int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
       if (rc == SQLITE_OK && copied >= log) break;
       if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) return false;
-      if (GetTickCount() - started >= DWORD(kRestartWaitMs)) return false;
+      if (GetTickCount() - started >= DWORD(waitMs)) return false;
       Sleep(1);
     }
     DWORD spent = GetTickCount() - started;
-    if (spent >= DWORD(kRestartWaitMs)) return false;
-    sqlite3_busy_timeout(db_, kRestartWaitMs - int(spent));
+    if (spent >= DWORD(waitMs)) return false;
+    SetBusyWait(db_, waitMs - int(spent));
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-    sqlite3_busy_timeout(db_, kBusyMs);
+    SetBusyWait(db_, kBusyMs);
     return rc == SQLITE_OK;
   }
 
