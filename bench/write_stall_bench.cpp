@@ -24,29 +24,12 @@
 
 #include "bench_clock.h"
 #include "bench_process.h"
-#include "condition_gathering.h"
+#include "bench_record_open.h"
 #include "dates.h"
-#include "kdb.h"
-#include "patient_lookup.h"
-#include "perio_data.h"
-#include "records/condition_summary.h"
-#include "records/patient_record.h"
-#include "records/patient_summary.h"
-#include "records/perio_summary.h"
-#include "session.h"
 
 namespace {
 
 namespace pr = patient_record;
-
-bool OpenRecord(long patient, long today) {
-  uint8_t summary[patient_summary::kSize];
-  if (GetPatientSummary(nullptr, patient, summary) != 0) return false;
-  uint8_t conditions[condition_summary::kSize] = {}, perio[perio_summary::kSize] = {};
-  GatherProcData(nullptr, patient, today, conditions);
-  GetPerioData(nullptr, patient, today, perio);
-  return true;
-}
 
 bool AddPatient(long id) {
   const KDB_HANDLE h = KDB_OpenFile(DbCurrentSession(), pr::kFile);
@@ -63,18 +46,7 @@ bool AddPatient(long id) {
 int Child(const std::string& dir, int seconds, long firstId, const std::string& out) {
   SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
   if (!DbInitialise()) return 4;
-  std::vector<long> patients;
-  {
-    const KDB_HANDLE h = KDB_OpenFile(DbCurrentSession(), pr::kFile);
-    std::vector<uint8_t> record(4096);
-    for (bool more = h && KDB_NextRec(h, pr::kFile, record.data()); more;
-         more = KDB_NextRec(h, pr::kFile, record.data())) {
-      int32_t id;
-      std::memcpy(&id, record.data() + pr::kId.offset, 4);
-      if (id < 100000000) patients.push_back(id);
-    }
-    if (h) KDB_CloseFile(h);
-  }
+  const std::vector<long> patients = PracticePatients(100000000);
   if (patients.empty()) return 4;
   char text[24];
   const long today = DateToday(0, text);

@@ -247,10 +247,11 @@ bool LockFile::MapOpenTable() {
 bool LockFile::TakeOpenMark(int file, bool exclusive) {
   const bool taken = exclusive ? TakeExclusiveMark(file) : TakeSharedMark(file);
   if (!taken) return false;
+  const MarkKind kind = exclusive ? kExclusive : (open_bytes_ && file < kOpenFiles ? kOpenByte : kSharedLock);
   try {
-    marks_[file] = exclusive ? kExclusive : (open_bytes_ && file < kOpenFiles ? kOpenByte : kSharedLock);
+    marks_[file] = kind;
   } catch (...) {
-    ReleaseOpenMark(file);
+    DropOpenMark(file, kind);
     throw;
   }
   return true;
@@ -316,11 +317,15 @@ bool LockFile::OpenElsewhere(int file) {
 }
 
 void LockFile::ReleaseOpenMark(int file) {
-  const uint64_t mark = OpenMarkOffset(file);
   auto it = marks_.find(file);
   if (it == marks_.end()) return;
   const MarkKind kind = it->second;
   marks_.erase(it);
+  DropOpenMark(file, kind);
+}
+
+void LockFile::DropOpenMark(int file, MarkKind kind) {
+  const uint64_t mark = OpenMarkOffset(file);
   if (kind == kOpenByte) {
     open_bytes_[file] = 0;
     return;

@@ -5,7 +5,7 @@
 ** Each session opens the lock file through a handle of its own, so a lock conflicts with every
 ** other session, in this process or another, and the system drops it when the holder ends.
 ** A record's lock is the byte at (data file << 32 | record number); the byte at
-** (data file << 32 | 0xFFFFFFFF) marks the data file as open (shared lock) or open exclusively.
+** (data file << 32 | 0xFFFFFFFF) marks the data file as open exclusively (see the open marks below).
 **
 ** The holder table fills the start of the file (data file 0 does not exist, so no lock lies
 ** below 4 GB): kHolderBlocks blocks of kHolderBlockSize bytes. A session that takes its first
@@ -173,6 +173,8 @@ class LockFile final : public RecordLocks, public EditHolds {
   /* The open marks (see above). */
   bool TakeOpenMark(int file, bool exclusive);
   void ReleaseOpenMark(int file);
+  enum MarkKind : uint8_t { kOpenByte, kSharedLock, kExclusive }; /* how a mark was taken */
+  void DropOpenMark(int file, MarkKind kind);
   bool TakeSharedMark(int file);
   bool TakeExclusiveMark(int file);
   /* Whether a live block other than this session's has `file` open (its byte set). */
@@ -201,9 +203,7 @@ class LockFile final : public RecordLocks, public EditHolds {
   uint8_t* open_view_ = nullptr;            /* the open table from kOpenWords */
   volatile uint8_t* open_bytes_ = nullptr;  /* this session's open bytes, when it has a block */
   int open_state_ = 0;                      /* 0 not mapped yet, 1 mapped, -1 cannot be */
-  /* How each data file's mark is held: the way it was taken. */
-  enum MarkKind : uint8_t { kOpenByte, kSharedLock, kExclusive };
-  std::unordered_map<int, MarkKind> marks_;
+  std::unordered_map<int, MarkKind> marks_; /* data file -> how its mark is held */
   std::unordered_map<int, LONG64> tags_;    /* data file -> this session's exclusive tag */
 };
 

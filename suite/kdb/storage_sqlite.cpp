@@ -35,6 +35,7 @@
 #include "key_image.h"
 #include "sqlite_connection.h"
 #include "storage.h"
+#include "writer_turn.h"
 
 /* 0 builds the library without the history's chain, for the benchmark that weighs its cost. */
 #ifndef KDB_HISTORY_CHAIN
@@ -73,9 +74,7 @@ enum Op : uint32_t {
 
 constexpr int kPassiveFrames = 1000;  /* SQLite's automatic checkpoint size */
 constexpr int kRestartFrames = 2000;  /* the log's size at which the writer waits for readers */
-constexpr int kRestartWaitMs = 20;    /* the longest it waits, holding up the other writers */
-constexpr int kLongRestartFrames = 16000; /* beyond this the writer waits longer... */
-constexpr int kLongRestartWaitMs = 250;   /* ...this long: the log must start again some time */
+constexpr int kRestartWaitMs = 250;   /* the longest it waits */
 constexpr DWORD kRetryMs = 100;         /* the next try when this store's own read was in the way */
 
 std::string Sql(Op op, int file, int index);
@@ -229,7 +228,7 @@ class SqliteCursor final : public Cursor {
 class SqliteStore final : public Store {
  public:
   SqliteStore(sqlite3* db, const std::string& path)
-      : db_(db), mirror_(MirrorPath(path)),
+      : db_(db), turn_(path), mirror_(MirrorPath(path)),
         pending_{Pending(HeadMirrorPath(path)), Pending(HeadMirrorPath(path, true))} {
     sqlite3_wal_hook(db_, &LogGrew, this);
   }
@@ -245,7 +244,12 @@ class SqliteStore final : public Store {
     sqlite3_close(db_);
   }
 
-  int Begin() override { return Control(kBeginWrite); }
+  int Begin() override {
+    turn_.Take();
+    int e = Control(kBeginWrite);
+    if (e) turn_.Give();
+    return e;
+  }
   int Commit() override {
     CommitMark mark;
     int rc = CountCommit(db_, &count_, &mark);
@@ -254,6 +258,7 @@ class SqliteStore final : public Store {
       Rollback();
       return rc;
     }
+    turn_.Give();
     /* The commit is on disk (the log synced); only now may the mirrors say so. */
     mirror_.Record(mark);
     for (Pending& p : pending_) {
@@ -269,6 +274,7 @@ class SqliteStore final : public Store {
   void Rollback() override {
     for (Pending& p : pending_) p.waiting = false;
     if (!sqlite3_get_autocommit(db_)) Control(kRollback);
+    turn_.Give();
   }
   void AfterCommit() override {
     int frames = logFrames_;
@@ -283,7 +289,7 @@ class SqliteStore final : public Store {
       return;
     }
     /* A reader that did not let go in time: try again once the log grew by another step. */
-    if (RestartLog(frames >= kLongRestartFrames ? kLongRestartWaitMs : kRestartWaitMs)) {
+    if (RestartLog()) {
       restartAt_ = kRestartFrames;
       waiting_ = false; /* everything was copied back */
     } else {
@@ -681,19 +687,19 @@ class SqliteStore final : public Store {
   ** read of theirs takes the newest); then SQLite's restart waits for the readers still in
   ** the log to leave it (their next snapshot reads the database alone). SQLite's restart by
   ** itself would wait on one reader's old place and miss that reader moving on. */
-  bool RestartLog(int waitMs) {
+  bool RestartLog() {
     DWORD started = GetTickCount();
     for (;;) {
       int log = 0, copied = 0;
       int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
       if (rc == SQLITE_OK && copied >= log) break;
       if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) return false;
-      if (GetTickCount() - started >= DWORD(waitMs)) return false;
+      if (GetTickCount() - started >= DWORD(kRestartWaitMs)) return false;
       Sleep(1);
     }
     DWORD spent = GetTickCount() - started;
-    if (spent >= DWORD(waitMs)) return false;
-    SetBusyWait(db_, waitMs - int(spent));
+    if (spent >= DWORD(kRestartWaitMs)) return false;
+    SetBusyWait(db_, kRestartWaitMs - int(spent));
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     SetBusyWait(db_, kBusyMs);
     return rc == SQLITE_OK;
@@ -804,6 +810,7 @@ class SqliteStore final : public Store {
   }
 
   sqlite3* db_;
+  WriterTurn turn_;           /* the writers' turns (writer_turn.h) */
   CommitMirror mirror_;
   /* Per chain: its mirror, and the head this transaction made, to be mirrored at its commit. */
   struct Pending {
