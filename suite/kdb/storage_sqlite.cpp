@@ -6,7 +6,9 @@
 ** INTEGER, PRIMARY KEY (key, recno)) WITHOUT ROWID per index, ordered by key image and then
 ** record number (insertion order for equal keys); table kdb_history (storage.h, Version), made
 ** when a store opens. WAL journal, synchronous FULL, a bounded busy
-** wait. Statements are prepared once per connection and reused; cursors keep a pool of their own.
+** wait that looks again every millisecond; the writers of the database take turns
+** (writer_turn.h) before they ask for its write lock. Statements are prepared once per
+** connection and reused; cursors keep a pool of their own.
 **
 ** The write-ahead log: after a commit that leaves it at kPassiveFrames pages or more, the store
 ** copies back what no reader still needs (SQLite's own automatic checkpoint, moved here). Readers

@@ -117,9 +117,7 @@ void DbTest::SetRetry(const std::string& retry, const std::string& pause) {
                              ini.c_str());
   WritePrivateProfileStringA("PLCTREEM", "PAUSE", pause.empty() ? nullptr : pause.c_str(),
                              ini.c_str());
-  /* Written by hand, not through the utility library: it sees the change once it looks at the
-  ** file again, at most 50 ms on. */
-  Sleep(80);
+  AwaitSettingsLook();
   DbLoadRetrySettings();
 }
 
