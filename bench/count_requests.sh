@@ -26,7 +26,7 @@ awk -v opens=$OPENS '
   /open-requests-end/ { on = 0 }
   on && (t in mine) && /^[0-9a-f]+: [a-z_]+\(/ && !/\) = / { n++; names[$2]++ }
   END {
-    if (!n) { print "count_requests: no requests seen (did the run fail?)"; exit 1 }
+    if (main == "") { print "count_requests: the run made no events (did it fail?)"; exit 1 }
     printf "%.1f requests per record open (%d over %d opens); the most frequent:\n", n / opens, n, opens
     for (k in names) printf "  %7.2f %s\n", names[k] / opens, k | "sort -rn | head -12"
   }' "$log" "$log"

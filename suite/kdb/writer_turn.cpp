@@ -17,27 +17,40 @@ WriterTurn::WriterTurn(const std::string& path) {
     if (c == '/') c = '\\';
     hash = (hash ^ uint8_t(c)) * 1099511628211ull;
   }
-  char name[64];
+  char name[80];
   std::snprintf(name, sizeof name, "Local\\PelloraWriters-%016llx", (unsigned long long)hash);
   mutex_ = CreateMutexA(nullptr, FALSE, name);
+  std::snprintf(name, sizeof name, "Local\\PelloraWriterCount-%016llx", (unsigned long long)hash);
+  mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), name);
+  if (mapping_) count_ = static_cast<volatile LONG*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sizeof(LONG)));
 }
 
 WriterTurn::~WriterTurn() {
   Give();
+  if (count_) UnmapViewOfFile(const_cast<LONG*>(count_));
+  if (mapping_) CloseHandle(mapping_);
   if (mutex_) CloseHandle(mutex_);
 }
 
 void WriterTurn::Take() {
-  if (!mutex_ || held_) return;
+  if (!mutex_ || !count_ || counted_) return;
+  counted_ = true;
+  /* Alone: no other writer writes or waits, so there is nobody to take turns with. */
+  if (InterlockedIncrement(count_) == 1) return;
   const DWORD w = WaitForSingleObject(mutex_, kBusyMs);
   /* Abandoned: its last holder ended in its turn; the turn is this writer's now. */
   held_ = w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
 }
 
 void WriterTurn::Give() {
-  if (!held_) return;
-  held_ = false;
-  ReleaseMutex(mutex_);
+  if (held_) {
+    held_ = false;
+    ReleaseMutex(mutex_);
+  }
+  if (counted_) {
+    counted_ = false;
+    InterlockedDecrement(count_);
+  }
 }
 
 }  // namespace kdb

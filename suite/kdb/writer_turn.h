@@ -7,6 +7,12 @@
 ** orders who asks for it. A turn not given within kBusyMs is not waited for any longer (the
 ** writer then asks SQLite's lock as it is), and a writer that ends in its turn gives it up with
 ** its process.
+**
+** Taking a turn costs two system calls, so a writer takes one only when another writes or
+** waits: every writer counts itself, from its Take to its Give, in memory every process of the
+** desktop maps, and the one that finds itself alone asks SQLite's lock at once. (A writer that
+** ended while counted leaves the count too high: the others then always take turns, which costs
+** their two calls and changes nothing else.)
 */
 #pragma once
 #include <windows.h>
@@ -29,7 +35,10 @@ class WriterTurn {
 
  private:
   HANDLE mutex_ = nullptr;
-  bool held_ = false;
+  HANDLE mapping_ = nullptr;
+  volatile LONG* count_ = nullptr; /* the writers writing or waiting now */
+  bool counted_ = false;           /* this writer is in the count */
+  bool held_ = false;              /* and holds the mutex */
 };
 
 }  // namespace kdb
