@@ -25,33 +25,8 @@
 
 #include "bench_clock.h"
 #include "bench_process.h"
-#include "condition_gathering.h"
+#include "bench_record_open.h"
 #include "dates.h"
-#include "kdb.h"
-#include "patient_lookup.h"
-#include "perio_data.h"
-#include "records/condition_summary.h"
-#include "records/patient_record.h"
-#include "records/patient_summary.h"
-#include "records/perio_summary.h"
-#include "session.h"
-
-namespace {
-
-namespace pr = patient_record;
-
-/* The host's opening of `patient`'s record; with `log`, the access-log entry it makes. */
-bool OpenRecord(long patient, long today, bool log) {
-  uint8_t summary[patient_summary::kSize];
-  if (GetPatientSummary(nullptr, patient, summary) != 0) return false;
-  if (log && !KDB_LogRecordRead(DbCurrentSession(), patient)) return false;
-  uint8_t conditions[condition_summary::kSize] = {}, perio[perio_summary::kSize] = {};
-  GatherProcData(nullptr, patient, today, conditions);
-  GetPerioData(nullptr, patient, today, perio); /* none found is an answer too */
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   char temp[MAX_PATH];
@@ -69,19 +44,7 @@ int main(int argc, char** argv) {
   }
   SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
   if (!DbInitialise()) return 4;
-  // The practice's patients.
-  std::vector<long> patients;
-  {
-    const KDB_HANDLE h = KDB_OpenFile(DbCurrentSession(), pr::kFile);
-    std::vector<uint8_t> record(4096);
-    for (bool more = h && KDB_NextRec(h, pr::kFile, record.data()); more;
-         more = KDB_NextRec(h, pr::kFile, record.data())) {
-      int32_t id;
-      std::memcpy(&id, record.data() + pr::kId.offset, 4);
-      patients.push_back(id);
-    }
-    if (h) KDB_CloseFile(h);
-  }
+  const std::vector<long> patients = PracticePatients();
   const size_t wanted = size_t(2 * samples * runs);
   if (patients.size() < wanted) {
     std::fprintf(stderr, "record_open_bench: %zu patients, %zu wanted\n", patients.size(), wanted);

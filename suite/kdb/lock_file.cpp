@@ -57,6 +57,8 @@ LockHolder HolderOf(const HolderBlockHeader& h, uint64_t offset, int64_t since) 
 }  // namespace
 
 LockFile::~LockFile() {
+  if (open_view_) UnmapViewOfFile(open_view_);
+  if (open_mapping_) CloseHandle(open_mapping_);
   if (hold_window_) UnmapViewOfFile(hold_window_);
   if (hold_mapping_) CloseHandle(hold_mapping_);
   if (view_) UnmapViewOfFile(view_);
@@ -96,12 +98,14 @@ bool LockFile::MapBlock() {
 }
 
 bool LockFile::TryLock(uint64_t offset, bool exclusive) {
+  if (IsOpenMark(offset)) return TakeOpenMark(int(offset >> 32), exclusive);
   if (!LockByte(offset, exclusive)) return false;
   if (KDB_LOCK_HOLDERS && exclusive && IsRecordLock(offset)) Publish(offset);
   return true;
 }
 
 void LockFile::Unlock(uint64_t offset) {
+  if (IsOpenMark(offset)) return ReleaseOpenMark(int(offset >> 32));
   if (KDB_LOCK_HOLDERS && !entry_.empty()) {
     auto it = entry_.find(offset);
     if (it != entry_.end()) {
@@ -211,6 +215,130 @@ int LockFile::Walk(F seen) {
     if (unwritten) break;
   }
   return 0;
+}
+
+bool LockFile::MapOpenTable() {
+  if (open_state_) return open_state_ > 0;
+  open_state_ = -1;
+  /* With a block of its own the session marks its shared opens in memory; without one it
+  ** still tells shared openers of its exclusive opens through the words. */
+  const bool block = Ready();
+  const uint64_t end = block ? kOpenFlags + uint64_t(block_ + 1) * kOpenFiles
+                             : kOpenWords + uint64_t(kOpenFiles) * sizeof(LONG64);
+  open_mapping_ = CreateFileMappingA(handle_, nullptr, PAGE_READWRITE, DWORD(end >> 32), DWORD(end), nullptr);
+  if (!open_mapping_) return false;
+  open_view_ = static_cast<uint8_t*>(MapViewOfFile(open_mapping_, FILE_MAP_WRITE, DWORD(kOpenWords >> 32),
+                                                   DWORD(kOpenWords), SIZE_T(end - kOpenWords)));
+  if (!open_view_) {
+    CloseHandle(open_mapping_);
+    open_mapping_ = nullptr;
+    return false;
+  }
+  if (block) {
+    open_bytes_ = open_view_ + (kOpenFlags - kOpenWords) + uint64_t(block_) * kOpenFiles;
+    /* The block's last owner may have ended with files open. */
+    std::memset(const_cast<uint8_t*>(open_bytes_), 0, kOpenFiles);
+    MemoryBarrier();
+  }
+  open_state_ = 1;
+  return true;
+}
+
+bool LockFile::TakeOpenMark(int file, bool exclusive) {
+  const bool taken = exclusive ? TakeExclusiveMark(file) : TakeSharedMark(file);
+  if (!taken) return false;
+  const MarkKind kind = exclusive ? kExclusive : (open_bytes_ && file < kOpenFiles ? kOpenByte : kSharedLock);
+  try {
+    marks_[file] = kind;
+  } catch (...) {
+    DropOpenMark(file, kind);
+    throw;
+  }
+  return true;
+}
+
+bool LockFile::TakeSharedMark(int file) {
+  const uint64_t mark = OpenMarkOffset(file);
+  if (file >= kOpenFiles || !MapOpenTable() || !open_bytes_) return LockByte(mark, false);
+  open_bytes_[file] = 1;
+  MemoryBarrier(); /* the byte is seen before the word is read */
+  const LONG64 word = *OpenWord(file);
+  if (!word) return true;
+  /* An exclusive open wrote the word: it holds the byte lock while it lives. One that is only
+  ** looking sees this byte and lets go within moments, so ask again a few times. */
+  for (int tries = 0; tries < 3; ++tries) {
+    if (LockByte(mark, false)) {
+      UnlockByte(mark);
+      /* Nobody holds it exclusively: the word is one its writer left when it ended. */
+      InterlockedCompareExchange64(OpenWord(file), 0, word);
+      return true;
+    }
+    Sleep(1);
+  }
+  open_bytes_[file] = 0;
+  return false;
+}
+
+bool LockFile::TakeExclusiveMark(int file) {
+  const uint64_t mark = OpenMarkOffset(file);
+  if (!LockByte(mark, true)) return false;
+  if (file >= kOpenFiles) return true; /* every shared open of it takes the byte lock */
+  if (!MapOpenTable()) {
+    UnlockByte(mark); /* shared openers could not be told */
+    return false;
+  }
+  static volatile LONG sequence = 0;
+  const LONG64 tag = (LONG64(GetCurrentProcessId()) << 32) | uint32_t(InterlockedIncrement(&sequence));
+  InterlockedExchange64(OpenWord(file), tag); /* a full barrier: written before the bytes are read */
+  if (OpenElsewhere(file)) {
+    InterlockedCompareExchange64(OpenWord(file), 0, tag);
+    UnlockByte(mark);
+    return false;
+  }
+  try {
+    tags_[file] = tag;
+  } catch (...) {
+    InterlockedCompareExchange64(OpenWord(file), 0, tag);
+    UnlockByte(mark);
+    throw;
+  }
+  return true;
+}
+
+bool LockFile::OpenElsewhere(int file) {
+  std::vector<uint8_t> bytes(size_t(kHolderBlocks) * kOpenFiles);
+  OVERLAPPED o = At(kOpenFlags);
+  DWORD read = 0;
+  /* Unreadable: as good as open, the exclusive open is refused. */
+  if (!ReadFile(handle_, bytes.data(), DWORD(bytes.size()), &read, &o)) return true;
+  for (int b = 0; uint64_t(b + 1) * kOpenFiles <= read; ++b)
+    if (b != block_ && bytes[size_t(b) * kOpenFiles + size_t(file)] && BlockAlive(b)) return true;
+  return false;
+}
+
+void LockFile::ReleaseOpenMark(int file) {
+  auto it = marks_.find(file);
+  if (it == marks_.end()) return;
+  const MarkKind kind = it->second;
+  marks_.erase(it);
+  DropOpenMark(file, kind);
+}
+
+void LockFile::DropOpenMark(int file, MarkKind kind) {
+  const uint64_t mark = OpenMarkOffset(file);
+  if (kind == kOpenByte) {
+    open_bytes_[file] = 0;
+    return;
+  }
+  if (kind == kExclusive) {
+    auto tag = tags_.find(file);
+    if (tag != tags_.end()) {
+      /* The word goes before the byte lock: a word without the lock is one left behind. */
+      InterlockedCompareExchange64(OpenWord(file), 0, tag->second);
+      tags_.erase(tag);
+    }
+  }
+  UnlockByte(mark);
 }
 
 bool LockFile::BlockAlive(int b) {

@@ -5,7 +5,7 @@
 ** Each session opens the lock file through a handle of its own, so a lock conflicts with every
 ** other session, in this process or another, and the system drops it when the holder ends.
 ** A record's lock is the byte at (data file << 32 | record number); the byte at
-** (data file << 32 | 0xFFFFFFFF) marks the data file as open (shared lock) or open exclusively.
+** (data file << 32 | 0xFFFFFFFF) marks the data file as open exclusively (see the open marks below).
 **
 ** The holder table fills the start of the file (data file 0 does not exist, so no lock lies
 ** below 4 GB): kHolderBlocks blocks of kHolderBlockSize bytes. A session that takes its first
@@ -26,6 +26,19 @@
 ** Each entry keeps the hold's offset, when it was taken, the key's hash, data file and bytes,
 ** so two keys that fold to one offset are told apart. The table is mapped only once the
 ** session takes its first hold.
+**
+** Open marks cost no system call in the common case. A shared open mark is a byte in the open
+** table, after the hold table: at kOpenFlags + block * kOpenFiles + data file, one byte per data
+** file for the session that claimed the block, 1 while the session has the file open. An
+** exclusive open takes the mark's byte lock exclusively (so it still ends with its holder),
+** then writes its tag into the data file's word (kOpenWords + 8 * data file) and only then
+** looks at every other live block's byte of the file; a shared open writes its byte and only
+** then reads the word. Each writes before it reads, with a full barrier between, so of two that
+** meet at least one sees the other: the exclusive open then lets go and is refused; a shared
+** open that sees a word asks the byte lock (shared, at once) whether an exclusive holder still
+** lives, so a word its writer left behind when it ended is cleared and costs nothing again.
+** A session without a block (none free), or a data file numbered kOpenFiles or above, marks
+** its shared open with the byte lock (shared) as before, which the exclusive lock excludes.
 */
 #pragma once
 
@@ -108,6 +121,13 @@ static_assert(offsetof(HoldEntry, key) == 32);
 static_assert(sizeof(HoldEntry) == 128);
 constexpr int kHoldEntries = int(kHolderBlockSize / sizeof(HoldEntry));
 
+constexpr int kOpenFiles = 1024;                  /* data files below this have open bytes */
+constexpr uint64_t kOpenWords = 2 * kHoldTable;   /* the exclusive opens' words, 8 bytes each */
+constexpr uint64_t kOpenFlags = kOpenWords + 65536; /* block b's bytes: + b * kOpenFiles */
+inline bool IsOpenMark(uint64_t offset) {
+  return (offset & 0xFFFFFFFFu) == 0xFFFFFFFFu && offset < kEditHoldBase;
+}
+
 class LockFile final : public RecordLocks, public EditHolds {
  public:
   LockFile() = default;
@@ -150,6 +170,20 @@ class LockFile final : public RecordLocks, public EditHolds {
   int WalkHolds(F seen);
   /* Whether block `b` lives: claimed by this session, or its claim byte held by another. */
   bool BlockAlive(int b);
+  /* The open marks (see above). */
+  bool TakeOpenMark(int file, bool exclusive);
+  void ReleaseOpenMark(int file);
+  enum MarkKind : uint8_t { kOpenByte, kSharedLock, kExclusive }; /* how a mark was taken */
+  void DropOpenMark(int file, MarkKind kind);
+  bool TakeSharedMark(int file);
+  bool TakeExclusiveMark(int file);
+  /* Whether a live block other than this session's has `file` open (its byte set). */
+  bool OpenElsewhere(int file);
+  /* Maps the open table's words and this session's bytes (once); false when it cannot. */
+  bool MapOpenTable();
+  volatile LONG64* OpenWord(int file) {
+    return reinterpret_cast<volatile LONG64*>(open_view_) + file;
+  }
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   HANDLE mapping_ = nullptr;
@@ -165,6 +199,12 @@ class LockFile final : public RecordLocks, public EditHolds {
   std::vector<int> free_holds_;             /* free hold entries */
   std::unordered_map<std::string, int> hold_entry_; /* file and key bytes -> their entry */
   std::unordered_map<uint64_t, int> hold_count_;    /* hold offset -> keys held on it */
+  HANDLE open_mapping_ = nullptr;
+  uint8_t* open_view_ = nullptr;            /* the open table from kOpenWords */
+  volatile uint8_t* open_bytes_ = nullptr;  /* this session's open bytes, when it has a block */
+  int open_state_ = 0;                      /* 0 not mapped yet, 1 mapped, -1 cannot be */
+  std::unordered_map<int, MarkKind> marks_; /* data file -> how its mark is held */
+  std::unordered_map<int, LONG64> tags_;    /* data file -> this session's exclusive tag */
 };
 
 }  // namespace kdb

@@ -15,6 +15,23 @@ int FormatVerdict(int64_t version) {
   return KDB_ERR_DAMAGED;
 }
 
+namespace {
+
+/* The busy handler of SetBusyWait: `wait` is the longest wait in ms. */
+int WaitAMillisecond(void* wait, int count) {
+  static thread_local DWORD started = 0;
+  if (count == 0) started = GetTickCount();
+  if (GetTickCount() - started >= DWORD(reinterpret_cast<intptr_t>(wait))) return 0;
+  Sleep(1);
+  return 1;
+}
+
+}  // namespace
+
+void SetBusyWait(sqlite3* db, int ms) {
+  sqlite3_busy_handler(db, &WaitAMillisecond, reinterpret_cast<void*>(intptr_t(ms)));
+}
+
 int MapError(int rc) {
   if (rc == SQLITE_IOERR_DATA) return KDB_ERR_DAMAGED; /* a page that fails its checksum */
   switch (rc & 0xFF) {
@@ -64,7 +81,7 @@ int OpenConnection(const std::string& path, bool create, sqlite3** out) {
     sqlite3_close(db);
     return MapError(rc);
   }
-  sqlite3_busy_timeout(db, kBusyMs);
+  SetBusyWait(db, kBusyMs);
   /* Extended codes: a page failing its checksum (IOERR_DATA) is damage, not an I/O error. */
   sqlite3_extended_result_codes(db, 1);
   /* A 16 MB page cache (SQLite's default is 2 MB): a practice's busy pages stay in memory, so

@@ -13,6 +13,10 @@ namespace kdb {
 
 constexpr int kBusyMs = 3000; /* longest wait for another writer */
 
+/* Has the connection wait for a lock another connection holds at most `ms`, looking again
+** every millisecond: SQLite's own wait sleeps longer and longer (up to 100 ms a time), so a
+** writer would sleep on long after the lock it waits for was let go. */
+void SetBusyWait(sqlite3* db, int ms);
 /* SQLite's result code as the library's error number (0 for OK, ROW and DONE). */
 int MapError(int rc);
 /* Runs SQL without results; the library's error number. */

@@ -6,7 +6,9 @@
 ** INTEGER, PRIMARY KEY (key, recno)) WITHOUT ROWID per index, ordered by key image and then
 ** record number (insertion order for equal keys); table kdb_history (storage.h, Version), made
 ** when a store opens. WAL journal, synchronous FULL, a bounded busy
-** wait. Statements are prepared once per connection and reused; cursors keep a pool of their own.
+** wait that looks again every millisecond; the writers of the database take turns
+** (writer_turn.h) before they ask for its write lock. Statements are prepared once per
+** connection and reused; cursors keep a pool of their own.
 **
 ** The write-ahead log: after a commit that leaves it at kPassiveFrames pages or more, the store
 ** copies back what no reader still needs (SQLite's own automatic checkpoint, moved here). Readers
@@ -37,6 +39,7 @@
 #include "key_image.h"
 #include "sqlite_connection.h"
 #include "storage.h"
+#include "writer_turn.h"
 
 /* 0 builds the library without the history's chain, for the benchmark that weighs its cost. */
 #ifndef KDB_HISTORY_CHAIN
@@ -229,7 +232,7 @@ class SqliteCursor final : public Cursor {
 class SqliteStore final : public Store {
  public:
   SqliteStore(sqlite3* db, const std::string& path)
-      : db_(db), mirror_(MirrorPath(path)),
+      : db_(db), turn_(path), mirror_(MirrorPath(path)),
         pending_{Pending(HeadMirrorPath(path)), Pending(HeadMirrorPath(path, true))} {
     sqlite3_wal_hook(db_, &LogGrew, this);
   }
@@ -249,7 +252,10 @@ class SqliteStore final : public Store {
   ** from an older snapshot) nor inside a write left open. */
   int Begin() override {
     KDB_ASSERT(sqlite3_get_autocommit(db_));
-    return Control(kBeginWrite);
+    turn_.Take();
+    int e = Control(kBeginWrite);
+    if (e) turn_.Give();
+    return e;
   }
   int Commit() override {
     KDB_ASSERT(!sqlite3_get_autocommit(db_));
@@ -260,6 +266,7 @@ class SqliteStore final : public Store {
       Rollback();
       return rc;
     }
+    turn_.Give();
     /* The commit is on disk (the log synced); only now may the mirrors say so. */
     mirror_.Record(mark);
     for (Pending& p : pending_) {
@@ -275,6 +282,7 @@ class SqliteStore final : public Store {
   void Rollback() override {
     for (Pending& p : pending_) p.waiting = false;
     if (!sqlite3_get_autocommit(db_)) Control(kRollback);
+    turn_.Give();
   }
   void AfterCommit() override {
     int frames = logFrames_;
@@ -702,9 +710,9 @@ class SqliteStore final : public Store {
     }
     DWORD spent = GetTickCount() - started;
     if (spent >= DWORD(kRestartWaitMs)) return false;
-    sqlite3_busy_timeout(db_, kRestartWaitMs - int(spent));
+    SetBusyWait(db_, kRestartWaitMs - int(spent));
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-    sqlite3_busy_timeout(db_, kBusyMs);
+    SetBusyWait(db_, kBusyMs);
     return rc == SQLITE_OK;
   }
 
@@ -813,6 +821,7 @@ class SqliteStore final : public Store {
   }
 
   sqlite3* db_;
+  WriterTurn turn_;           /* the writers' turns (writer_turn.h) */
   CommitMirror mirror_;
   /* Per chain: its mirror, and the head this transaction made, to be mirrored at its commit. */
   struct Pending {

@@ -6,6 +6,7 @@
 
 #include "connection_check.h"
 #include "library_module.h"
+#include "settings_cache.h"
 
 #include <windows.h>
 
@@ -103,7 +104,13 @@ short ReadTextSetting(const std::string& file, const char* section, const char* 
   if (!buffer || size <= 0) return 0;
   if (file.empty() || !NamesFit(section, key)) return CopySettingDefault(def, buffer, size);
   if (!def) def = "";
-  return (short)GetPrivateProfileStringA(section, key, def, buffer, (DWORD)size, file.c_str());
+  std::string value;
+  if (CachedSetting(file, section, key, &value)) return CopySettingDefault(value.c_str(), buffer, size);
+  /* Absent: the default, which the profile API gives without its trailing blanks. */
+  const size_t n = strlen(def);
+  if (n > 1 && def[n - 1] == ' ')
+    return (short)GetPrivateProfileStringA(section, key, def, buffer, (DWORD)size, file.c_str());
+  return CopySettingDefault(def, buffer, size);
 }
 
 std::string MeaningProblem(const char* section, const char* key, const char* value) {
@@ -119,18 +126,23 @@ bool WriteTextSetting(const std::string& file, const char* section, const char* 
       !MeaningProblem(section, key, value).empty())
     return false;
   const std::string text = LosesItsQuotes(value) ? '"' + std::string(value) + '"' : value;
-  return WritePrivateProfileStringA(section, key, text.c_str(), file.c_str()) != FALSE;
+  const bool written = WritePrivateProfileStringA(section, key, text.c_str(), file.c_str()) != FALSE;
+  ForgetSettings(file); /* this process reads what it wrote at once */
+  return written;
 }
 
 bool RemoveSetting(const std::string& file, const char* section, const char* key) {
   if (file.empty() || !NamesFit(section, key)) return false;
-  return WritePrivateProfileStringA(section, key, nullptr, file.c_str()) != FALSE;
+  const bool removed = WritePrivateProfileStringA(section, key, nullptr, file.c_str()) != FALSE;
+  ForgetSettings(file);
+  return removed;
 }
 
 long ReadIntSetting(const std::string& file, const char* section, const char* key, long def) {
   if (file.empty() || !NamesFit(section, key)) return def;
-  char text[64];
-  GetPrivateProfileStringA(section, key, "", text, sizeof text, file.c_str());
+  char text[64] = "";
+  std::string stored;
+  if (CachedSetting(file, section, key, &stored)) CopySettingDefault(stored.c_str(), text, sizeof text);
   char* end = nullptr;
   errno = 0;
   long value = strtol(text, &end, 10);

@@ -117,6 +117,7 @@ void DbTest::SetRetry(const std::string& retry, const std::string& pause) {
                              ini.c_str());
   WritePrivateProfileStringA("PLCTREEM", "PAUSE", pause.empty() ? nullptr : pause.c_str(),
                              ini.c_str());
+  AwaitSettingsLook();
   DbLoadRetrySettings();
 }
 

@@ -51,6 +51,7 @@ TEST_F(Retry, SettingsAreCutToTheBudget) {
 TEST_F(Retry, SessionSwitchReloadsTheSettings) {
   SetRetry("3", "0");
   WritePrivateProfileStringA("PLCTREEM", "RETRY", "7", DataFile("PELLORA.INI").c_str());
+  AwaitSettingsLook();
   EXPECT_EQ(DbRetryAttempts(), 3);
   DbUseSession(DbCurrentSession());
   EXPECT_EQ(DbRetryAttempts(), 7);

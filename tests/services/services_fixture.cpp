@@ -20,4 +20,5 @@ bool ServicesTest::IsOpen(short file) { return DbHandleForFile(file) != 0; }
 
 void ServicesTest::WriteSetting(const char* section, const char* key, const char* value) {
   ASSERT_TRUE(WritePrivateProfileStringA(section, key, value, DataFile("PELLORA.INI").c_str()));
+  AwaitSettingsLook();
 }

@@ -14,6 +14,11 @@
 
 #include "folders.h" /* RemoveTree, BinaryDir */
 
+/* After a test changed a settings file by hand (not through the utility library), as an
+** administrator's edit would: the library sees the change once it looks at the file again, at
+** most 50 ms on. This waits that long. */
+inline void AwaitSettingsLook() { Sleep(80); }
+
 class TempDataDir {
  public:
   TempDataDir();

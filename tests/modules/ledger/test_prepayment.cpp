@@ -116,6 +116,7 @@ class PrePayment : public LedgerDbTest {
   }
   void WriteSetting(const char* key, const char* value) {
     WritePrivateProfileStringA("LEDGER", key, value, DataFile("PELLORA.INI").c_str());
+    AwaitSettingsLook();
   }
   static std::vector<uint8_t> Provider(const char* id) {
     std::vector<uint8_t> p(4, ' ');

@@ -591,6 +591,7 @@ TEST_F(ListFontsTest, FromTheSettingsOrTheirFallbacks) {
   const std::string ini = DataFile("PELLORA.INI");
   WritePrivateProfileStringA("GENERAL", "Font1", "Arial,20,0,700", ini.c_str());
   WritePrivateProfileStringA("GENERAL", "Font2", "broken", ini.c_str());
+  AwaitSettingsLook();
   HWND desktop = GetDesktopWindow();
   ListFonts f = LoadListFonts(desktop);
   ASSERT_NE(f.font1, nullptr);
@@ -614,6 +615,7 @@ TEST_F(ListFontsTest, FromTheSettingsOrTheirFallbacks) {
   EXPECT_EQ(f.font1, nullptr);
 
   WritePrivateProfileStringA("GENERAL", nullptr, nullptr, ini.c_str());  // no settings at all
+  AwaitSettingsLook();
   ListFonts d = LoadListFonts(desktop);
   GetObjectA(d.font1, sizeof one, &one);
   EXPECT_STREQ(one.lfFaceName, "MS Sans Serif");

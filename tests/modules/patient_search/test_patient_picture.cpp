@@ -21,6 +21,7 @@ class PictureTest : public SearchTest {
   }
   void Setting(const char* value) {
     WritePrivateProfileStringA("GENERAL", "PicturePath", value, DataFile("PELLORA.INI").c_str());
+    AwaitSettingsLook();
   }
   /* A small bitmap for `patient` in the default picture folder. */
   std::string AddPicture(long patient, const char* extension = ".bmp") {

@@ -92,6 +92,7 @@ TEST_F(FrontDeskPractice, NewFamilyButtonModeFromTheSettings) {
   EXPECT_EQ(FinderModeWord(START_NORMAL), SEARCH_MODE_WORD(START_NORMAL, NEW_FAMILY_HIDDEN, false));
   ASSERT_TRUE(WritePrivateProfileStringA("FRONTDESK", "NewFamilyButton", "2",
                                          DataFile("PELLORA.INI").c_str()));
+  AwaitSettingsLook();
   EXPECT_EQ(FinderModeWord(START_QUIET), SEARCH_MODE_WORD(START_QUIET, NEW_FAMILY_SHOWN, false));
   EXPECT_EQ(FinderModeWord(START_QUIET), 0x0201);
 }

@@ -14,10 +14,14 @@
 **   kdb_lock_holder DIR note PATIENT DATE TEXT
 **                                        rewrites the type-1 note of PATIENT and DATE (found
 **                                        under its lock) with TEXT and ends (exit code 0)
+**   kdb_lock_holder DIR open FILE        opens data file FILE (shared), says "ready", and once
+**   kdb_lock_holder DIR openx FILE       its standard input ends closes it, says "closed" and
+**                                        waits, its session still open, until it is killed;
+**                                        openx opens the file exclusively
 ** Each may end with "as LOGIN NAME": LOGIN (display name NAME) logged in, as the utility
 ** library tells the record database.
 ** Exit codes: 1 usage, 2 database, 3 the record could not be read, locked, written, deleted
-** or added, 4 the hold was refused or the library stayed loaded.
+** or added, 4 the hold or the open was refused or the library stayed loaded.
 */
 #include <windows.h>
 
@@ -58,9 +62,10 @@ int main(int argc, char** argv) {
   if (argc < 3) return 1;
   const std::string mode = argv[2];
   const bool hold = mode == "hold" && argc == 5, note = mode == "note" && argc == 6;
+  const bool opens = (mode == "open" || mode == "openx") && argc == 4;
   const std::string verb = argc == 4 ? argv[3] : "";
   const bool remove = verb == "delete", add = verb == "add", unload = verb == "unload";
-  if (argc != 3 && !remove && !add && !unload && !hold && !note) return 1;
+  if (argc != 3 && !remove && !add && !unload && !hold && !note && !opens) return 1;
   if (KDB_InitDataBase(argv[1]) != 1) return 2;
   KDB_SESSION s = KDB_StartSession(1);
   if (!s) return 2;
@@ -68,6 +73,20 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> key = FromHex(argv[4]);
     if (!KDB_TakeEditHold(s, short(std::atoi(argv[3])), key.data(), short(key.size()))) return 4;
     Ready();
+    Sleep(INFINITE);
+  }
+  if (opens) {
+    const short file = short(std::atoi(argv[3]));
+    KDB_HANDLE h = mode == "open" ? KDB_OpenFile(s, file) : KDB_OpenFileExclusive(s, file);
+    if (!h) return 4;
+    Ready();
+    char rest[64];
+    DWORD got = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), rest, sizeof rest, &got, nullptr) && got) {
+    }
+    if (!KDB_CloseFile(h)) return 4;
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "closed\n", 7, &written, nullptr);
     Sleep(INFINITE);
   }
   if (note) {

@@ -327,3 +327,107 @@ TEST_F(KdbLocks, ExclusiveOpensExcludeEveryOtherOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A second process with data file `file` open (`mode` "open" shared, "openx" exclusively),
+** which closes it, keeping its session, once Close is called. */
+class Opener {
+ public:
+  ::testing::AssertionResult Start(const std::string& dir, const char* mode, short file) {
+    static int started = 0;
+    output_ = dir + "\\opener" + std::to_string(++started) + ".out";
+    if (!child_.StartAwaitingInput("kdb_lock_holder.exe",
+                                   "\"" + dir + "\" " + mode + " " + std::to_string(file), output_))
+      return ::testing::AssertionFailure() << "kdb_lock_holder.exe did not start";
+    return Said("ready\n");
+  }
+  ::testing::AssertionResult Close() {
+    if (!child_.GiveInput("close")) return ::testing::AssertionFailure() << "no input pipe";
+    return Said("closed\n");
+  }
+  void Kill() { child_.Kill(); }
+
+ private:
+  ::testing::AssertionResult Said(const char* text) {
+    const DWORD start = GetTickCount();
+    while (ReadTextFile(output_).find(text) == std::string::npos) {
+      if (!child_.Running())
+        return ::testing::AssertionFailure() << "opener ended with " << child_.Wait(0);
+      if (GetTickCount() - start > 60000) return ::testing::AssertionFailure() << "opener silent";
+      Sleep(20);
+    }
+    return ::testing::AssertionSuccess();
+  }
+  ChildProcess child_;
+  std::string output_;
+};
+
+/* Opens `file` in session `s` (exclusively or not) and closes it again: the library's error,
+** 0 when it opened. A killed process's open is let go by the system (the server once it sees
+** the connection close), so with `settle` this tries again for a while. */
+short TryOpen(KDB_SESSION s, short file, bool exclusive, bool settle = false) {
+  short e = 0;
+  for (int i = 0; i < (settle ? 250 : 1); ++i) {
+    if (i) Sleep(20);
+    const KDB_HANDLE h = exclusive ? KDB_OpenFileExclusive(s, file) : KDB_OpenFile(s, file);
+    if (h) {
+      KDB_CloseFile(h);
+      return 0;
+    }
+    e = KDB_GetLastErrorNum(s);
+  }
+  return e;
+}
+
+TEST_F(KdbLocks, AnotherProcessesOpenExcludesAnExclusiveOpenUntilItClosesTheFile) {
+  Opener other;
+  ASSERT_TRUE(other.Start(DataDir(), "open", 18));
+  EXPECT_EQ(TryOpen(s_, 18, true), 46);
+  EXPECT_EQ(TryOpen(s_, 18, false), 0) << "shared opens go together";
+  EXPECT_EQ(TryOpen(s_, 44, true), 0) << "another file is free";
+  EXPECT_EQ(TryOpen(s_, 18, true), 46) << "the open stands after opens of this process came and went";
+  ASSERT_TRUE(other.Close());
+  /* Its session lives on, having opened the file: the file is free all the same. */
+  EXPECT_EQ(TryOpen(s_, 18, true), 0);
+  KDB_HANDLE alone = KDB_OpenFileExclusive(s_, 18);
+  ASSERT_NE(alone, 0);
+  KDB_CloseFile(alone);
+  other.Kill();
+}
+
+TEST_F(KdbLocks, AnotherProcessesExclusiveOpenExcludesEveryOpenUntilItCloses) {
+  Opener other;
+  ASSERT_TRUE(other.Start(DataDir(), "openx", 18));
+  EXPECT_EQ(TryOpen(s_, 18, false), 46);
+  EXPECT_EQ(TryOpen(s_, 18, true), 46);
+  EXPECT_EQ(TryOpen(NewSession(), 18, false), 46) << "a session started after it";
+  EXPECT_EQ(TryOpen(s_, 44, false), 0);
+  ASSERT_TRUE(other.Close());
+  EXPECT_EQ(TryOpen(s_, 18, false), 0);
+  EXPECT_EQ(TryOpen(s_, 18, true), 0);
+  other.Kill();
+}
+
+TEST_F(KdbLocks, AKilledProcessesOpensEndWithIt) {
+  for (const char* mode : {"open", "openx"}) {
+    SCOPED_TRACE(mode);
+    Opener other;
+    ASSERT_TRUE(other.Start(DataDir(), mode, 18));
+    ASSERT_EQ(TryOpen(s_, 18, true), 46);
+    other.Kill();
+    EXPECT_EQ(TryOpen(s_, 18, false, true), 0);
+    EXPECT_EQ(TryOpen(s_, 18, true, true), 0);
+    /* What the killed process left behind costs nothing again: an open beside another
+    ** session's open, and the exclusive open after both closed. */
+    KDB_SESSION another = NewSession();
+    KDB_HANDLE h = KDB_OpenFile(another, 18);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(TryOpen(s_, 18, false), 0);
+    EXPECT_EQ(TryOpen(s_, 18, true), 46);
+    KDB_CloseFile(h);
+    EXPECT_EQ(TryOpen(s_, 18, true), 0);
+  }
+}
+
+}  // namespace

@@ -4,6 +4,9 @@
 **                                  holds it, otherwise creates the file READY (when given),
 **                                  holds the claim for MS milliseconds and exits 0
 **   plr_test_child touch FILE      creates FILE and exits 0
+**   plr_test_child set NAME SECTION KEY VALUE
+**                                  writes the integer VALUE as KEY of SECTION into the settings
+**                                  file NAME through the library; exit 0 when it was written
 */
 #include <windows.h>
 
@@ -28,5 +31,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && strcmp(argv[1], "touch") == 0) return Touch(argv[2]);
+  if (argc == 6 && strcmp(argv[1], "set") == 0)
+    return PlrWriteIntSetting(argv[3], argv[4], atol(argv[5]), argv[2]) ? 0 : 3;
   return 2;
 }

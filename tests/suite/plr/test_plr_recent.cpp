@@ -111,9 +111,10 @@ TEST_F(PlrDateChecks, MarkedChecksCountForTodayOnThisWorkstation) {
   EXPECT_EQ(GetPrivateProfileIntA("DATECHECKS", key.c_str(), 0, file.c_str()),
             (UINT)PLR_SysDate(0, nullptr));
 
-  // A marker of yesterday no longer counts.
+  // A marker of yesterday, written by hand, no longer counts.
   WritePrivateProfileStringA("DATECHECKS", key.c_str(),
                              std::to_string(PLR_SysDate(0, nullptr) - 1).c_str(), file.c_str());
+  AwaitSettingsLook();
   EXPECT_EQ(PlrDateChecksDone(nullptr, 1), 0);
 
   EXPECT_NE(PlrMarkDateChecks(nullptr, 1, 1), 0);

@@ -322,3 +322,44 @@ TEST_F(PlrSettings, DataDirectoryThenFromTheRegistryThenBesideTheLibrary) {
 }
 
 }  // namespace
+
+/* Settings are read from memory: a write through the library, by this process or another, shows
+** at the next read; a change of the file made otherwise once the file's time or size has been
+** looked at again, at most 50 ms later. */
+TEST_F(PlrSettings, WritesThroughTheLibraryShowAtOnceOtherChangesWithinTheBound) {
+  constexpr DWORD kBound = 50, kPast = kBound + 30;
+  ASSERT_TRUE(PlrWriteIntSetting("RECALL", "Months", 6, "PELLORA"));
+  EXPECT_EQ(PlrGetIntSetting("RECALL", "Months", 0), 6);
+  ASSERT_TRUE(PlrWriteIntSetting("RECALL", "Months", 7, "PELLORA"));
+  EXPECT_EQ(PlrGetIntSetting("RECALL", "Months", 0), 7) << "this process's write";
+  struct Change {
+    const char* key;
+    long value;
+    const char* what;
+  } const changes[] = {
+      {"Months", 8, "a value of the same length"},
+      {"Months", 12, "a longer value"},
+      {"Weeks", 3, "a key that was absent"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    PlrGetIntSetting("RECALL", c.key, -1); /* what it was, now in memory */
+    ASSERT_EQ(RunProcess("plr_test_child.exe", std::string("set PELLORA RECALL ") + c.key + " " +
+                                                   std::to_string(c.value), 60000), 0);
+    EXPECT_EQ(PlrGetIntSetting("RECALL", c.key, -1), c.value) << "another process's write";
+    char text[16];
+    PlrGetTextSetting("RECALL", c.key, "", text, sizeof text);
+    EXPECT_EQ(std::string(text), std::to_string(c.value));
+  }
+  /* Changed by hand: the file removed, written again, rewritten with a value of the same
+  ** length. */
+  ASSERT_TRUE(DeleteFileA(DataFile("PELLORA.INI").c_str()));
+  Sleep(kPast);
+  EXPECT_EQ(PlrGetIntSetting("RECALL", "Months", -1), -1) << "no file, the default";
+  WriteSettingsFile("PELLORA.INI", "[RECALL]\r\nMonths=24\r\n");
+  Sleep(kPast);
+  EXPECT_EQ(PlrGetIntSetting("RECALL", "Months", -1), 24);
+  WriteSettingsFile("PELLORA.INI", "[RECALL]\r\nMonths=36\r\n");
+  Sleep(kPast);
+  EXPECT_EQ(PlrGetIntSetting("RECALL", "Months", -1), 36);
+}
