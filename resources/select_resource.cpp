@@ -6,6 +6,7 @@
 
 #include "plr.h"
 #include "select_resource_ids.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
@@ -121,9 +122,7 @@ BOOL OnNotify(HWND dialog, const NMHDR* header) {
   return FALSE;
 }
 
-}  // namespace
-
-INT_PTR CALLBACK SelectResourceProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
+INT_PTR SelectResourceMessage(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_INITDIALOG:
       return OnInitDialog(dialog);
@@ -145,6 +144,8 @@ INT_PTR CALLBACK SelectResourceProc(HWND dialog, UINT message, WPARAM wp, LPARAM
   }
 }
 
+} // namespace
+
 uint32_t SelectResource(HWND owner, HINSTANCE instance, short kind, char* text,
                         short pickSingleRow, short textLength) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
@@ -154,7 +155,10 @@ uint32_t SelectResource(HWND owner, HINSTANCE instance, short kind, char* text,
   g_state.text = text;
   g_state.textLength = textLength;
   g_state.pickSingleRow = pickSingleRow;
-  const INT_PTR ended = DialogBoxParamA(instance, IDD_SELECT_RSC, owner, SelectResourceProc, 0);
+  // A failing dialog ends with 0, as cancelled: nothing is picked.
+  const INT_PTR ended =
+      guarded::RunModal(instance, IDD_SELECT_RSC, owner, "Select resource", 0,
+                        SelectResourceMessage);
   const uint32_t result = ended == 1 ? g_state.result : 0;
   g_state = SelectState{};
   return result;

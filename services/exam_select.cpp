@@ -7,6 +7,7 @@
 #include "exam_list.h"
 #include "exam_select_ids.h"
 #include "plr.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ void OnInit(HWND dialog) {
   SetFocus(GetDlgItem(dialog, IDC_EXAMSELECT_LIST));
 }
 
-}  // namespace
-
-const ExamSelectState& ExamSelectCurrent() { return g_state; }
-
-INT_PTR CALLBACK ExamSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR ExamSelectMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       OnInit(dialog);
@@ -60,11 +57,17 @@ INT_PTR CALLBACK ExamSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, 
   }
 }
 
+} // namespace
+
+const ExamSelectState &ExamSelectCurrent() { return g_state; }
+
 long SelectExam(HWND window, long patient) {
   g_state.owner = window;
   g_state.patient = patient;
   g_state.chosen = 0;
-  const INT_PTR ended = DialogBoxParamA(GetModuleHandleA(nullptr), IDD_EXAMSELECT, window,
-                                        ExamSelectDialogProc, 0);
+  // A dialog that fails ends with 0, as cancelled: no exam is chosen.
+  const INT_PTR ended =
+      guarded::RunModal(GetModuleHandleA(nullptr), IDD_EXAMSELECT, window,
+                        "Select Exam", 0, ExamSelectMessage);
   return ended != 0 && g_state.chosen != 0 ? g_state.chosen - kModuleDayOffset : 0;
 }

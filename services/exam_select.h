@@ -20,7 +20,4 @@ const ExamSelectState& ExamSelectCurrent();
 ** the chosen date is 0. The dialog template is looked up in the program's own resources. */
 long SelectExam(HWND window, long patient);
 
-/* The dialog procedure of "DLG_EXAMSELECT". */
-INT_PTR CALLBACK ExamSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
 #endif

@@ -11,6 +11,7 @@
 #include "keyed_ops.h"
 #include "plr.h"
 #include "records/definition_record.h"
+#include "shared/guarded_window.h"
 #include "suite_dialogs.h"
 
 namespace def = definition_record;
@@ -95,34 +96,31 @@ void Pick(HWND dialog) {
   EndDialog(dialog, 1);
 }
 
-INT_PTR CALLBACK LookupProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
-  try {
-    switch (msg) {
-      case WM_INITDIALOG:
-        if (FillDefinitionList(dialog, IDC_FINDDEF_LIST, g_lookup.number, g_lookup.type,
-                               g_lookup.definitions) <= 0) {
-          EndDialog(dialog, 0);
-          return TRUE;
-        }
-        SetWindowTextA(dialog, "Select Billing Type");
-        SetFocus(GetDlgItem(dialog, IDC_FINDDEF_LIST));
-        return FALSE;
-      case WM_COMMAND:
-        switch (LOWORD(wp)) {
-          case IDC_FINDDEF_LIST:
-            if (HIWORD(wp) == LBN_DBLCLK) Pick(dialog);
-            return TRUE;
-          case IDOK:
-            Pick(dialog);
-            return TRUE;
-          case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        return FALSE;
+INT_PTR LookupMessage(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
+  case WM_INITDIALOG:
+    if (FillDefinitionList(dialog, IDC_FINDDEF_LIST, g_lookup.number,
+                           g_lookup.type, g_lookup.definitions) <= 0) {
+      EndDialog(dialog, 0);
+      return TRUE;
     }
-  } catch (...) {
-    EndDialog(dialog, 0);
+    SetWindowTextA(dialog, "Select Billing Type");
+    SetFocus(GetDlgItem(dialog, IDC_FINDDEF_LIST));
+    return FALSE;
+  case WM_COMMAND:
+    switch (LOWORD(wp)) {
+    case IDC_FINDDEF_LIST:
+      if (HIWORD(wp) == LBN_DBLCLK)
+        Pick(dialog);
+      return TRUE;
+    case IDOK:
+      Pick(dialog);
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return TRUE;
+    }
+    return FALSE;
   }
   return FALSE;
 }
@@ -133,7 +131,10 @@ INT_PTR RunLookup(HWND owner, HINSTANCE instance, const FileDescriptor* definiti
                   short preselect, short type, bool showAll) {
   g_lookup = LookupState{definitions ? definitions : DescriptorForFile(def::kFile), preselect, type,
                          showAll};
-  const INT_PTR result = DialogBoxParamA(instance, SUITE_DLG_FIND_DEF, owner, LookupProc, 0);
+  // A failing dialog ends with 0, as cancelled: nothing is picked.
+  const INT_PTR result =
+      guarded::RunModal(instance, SUITE_DLG_FIND_DEF, owner,
+                        "Select Billing Type", 0, LookupMessage);
   g_lookup.showAll = false;
   if (result == -1) PlrMessage(owner, PLR_MSG_ERROR, MSG_NO_MEMORY, 0, 0, MB_SYSTEMMODAL);
   return result;

@@ -19,6 +19,7 @@
 #include "search_line.h"
 #include "search_modes.h"
 #include "session.h"
+#include "shared/guarded_window.h"
 #include "suite_dialogs.h"
 
 namespace {
@@ -359,20 +360,17 @@ void OnCommand(int id, int code, HWND control) {
   }
 }
 
-INT_PTR CALLBACK SearchDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    switch (msg) {
-      case WM_INITDIALOG:
-        return OnInit(dialog);
-      case WM_COMMAND:
-        OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
-        return TRUE;
-      case WM_VSCROLL:
-        if (reinterpret_cast<HWND>(lp) == Item(IDC_PATFIND_SCROLL)) OnScroll(wp);
-        return TRUE;
-    }
-  } catch (...) {
-    PlrMessage(dialog, PLR_MSG_ERROR, MSG_NO_MEMORY, 0, 0, MB_SYSTEMMODAL);
+INT_PTR SearchDialogMessage(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+  case WM_INITDIALOG:
+    return OnInit(dialog);
+  case WM_COMMAND:
+    OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+    return TRUE;
+  case WM_VSCROLL:
+    if (reinterpret_cast<HWND>(lp) == Item(IDC_PATFIND_SCROLL))
+      OnScroll(wp);
+    return TRUE;
   }
   return FALSE;
 }
@@ -403,7 +401,10 @@ short SelectPatient(HWND owner, HINSTANCE instance, const FileDescriptor* patien
   INT_PTR shown;
   {
     PhoneSessionScope phoneSession;  // one session for the dialog's phone searches
-    shown = DialogBoxParamA(instance, SUITE_DLG_PATFIND, owner, SearchDialogProc, 0);
+    // A failing dialog ends with -1, as one that could not be shown: the
+    // message says so.
+    shown = guarded::RunModal(instance, SUITE_DLG_PATFIND, owner,
+                              "Patient search", -1, SearchDialogMessage);
   }
   g_state.dialog = nullptr;
   if (shown == -1) {

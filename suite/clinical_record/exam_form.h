@@ -41,5 +41,3 @@ std::string OutcomeText(const ExamOutcome& outcome, const ExamDraft& draft);
 /* The form's controls from the draft, and back. */
 void ShowDraft(HWND form, const ExamDraft& draft);
 void ReadDraft(HWND form, ExamDraft* draft);
-
-INT_PTR CALLBACK ExamFormProc(HWND form, UINT message, WPARAM wp, LPARAM lp);

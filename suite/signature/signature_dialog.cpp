@@ -8,6 +8,7 @@
 #include "kdb.h"
 #include "pad_window.h"
 #include "plr.h"
+#include "shared/guarded_window.h"
 #include "signature_ids.h"
 #include "signature_store.h"
 #include "signature_text.h"
@@ -187,16 +188,13 @@ void OnCommand(HWND dlg, DialogState* st, WORD id, WORD code) {
   }
 }
 
-INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    switch (msg) {
-      case WM_INITDIALOG: return OnInit(dlg, reinterpret_cast<DialogState*>(lp));
-      case WM_COMMAND:
-        if (DialogState* st = StateOf(dlg)) OnCommand(dlg, st, LOWORD(wp), HIWORD(wp));
-        return TRUE;
-    }
-  } catch (...) {
-    EndDialog(dlg, 0);
+INT_PTR DialogMessage(HWND dlg, UINT msg, WPARAM wp, DialogState *st) {
+  switch (msg) {
+  case WM_INITDIALOG:
+    return OnInit(dlg, st);
+  case WM_COMMAND:
+    OnCommand(dlg, st, LOWORD(wp), HIWORD(wp));
+    return TRUE;
   }
   return FALSE;
 }
@@ -206,8 +204,12 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 long RunSignatureDialog(HINSTANCE module, const SignatureRequest& request) {
   if (!RegisterPadClass(module)) return 0;
   DialogState st{module, request};
-  const INT_PTR ended = DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_SIGNATURE), request.owner,
-                                        DialogProc, reinterpret_cast<LPARAM>(&st));
+  // A failing dialog ends with 0: no signature is taken.
+  const INT_PTR ended = guarded::RunModal(
+      module, MAKEINTRESOURCEA(IDD_SIGNATURE), request.owner, "Signature", 0,
+      [&](HWND dlg, UINT m, WPARAM w, LPARAM) {
+        return DialogMessage(dlg, m, w, &st);
+      });
   UnregisterPadClass(module);
   return ended > 0 ? st.result : 0;
 }
