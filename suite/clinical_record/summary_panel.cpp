@@ -1,11 +1,20 @@
 /* summary_panel.cpp - see summary_panel.h. */
 #include "summary_panel.h"
 
+#include "shared/guarded_window.h"
+
 namespace {
 
-struct PanelState {
+/* A panel's rows and columns; the panel's window object, made with the window
+*and deleted with
+** it. */
+struct PanelState : guarded::GuardedWindow {
+  explicit PanelState(std::vector<int> c)
+      : GuardedWindow("summary panel"), columns(std::move(c)) {}
+  LRESULT OnMessage(HWND panel, UINT message, WPARAM wp, LPARAM lp) override;
   PanelRows rows;
   std::vector<int> columns;
+  bool *taken = nullptr; /* set when the window takes the object, until then */
 };
 
 struct PanelFonts {
@@ -16,8 +25,8 @@ struct PanelFonts {
 /* The data colour of findings. */
 constexpr COLORREF kAlertColour = RGB(176, 0, 0);
 
-PanelState* StateOf(HWND panel) {
-  return reinterpret_cast<PanelState*>(GetWindowLongPtrA(panel, GWLP_USERDATA));
+PanelState *StateOf(HWND panel) {
+  return static_cast<PanelState *>(guarded::WindowOf(panel));
 }
 
 HFONT FontFor(RowStyle style) {
@@ -59,16 +68,26 @@ void Paint(HWND panel) {
   EndPaint(panel, &ps);
 }
 
-LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wp, LPARAM lp) {
+LRESULT PanelState::OnMessage(HWND panel, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
-    case WM_PAINT: Paint(panel); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE: InvalidateRect(panel, nullptr, FALSE); return 0;
-    case WM_NCDESTROY:
-      delete StateOf(panel);
-      SetWindowLongPtrA(panel, GWLP_USERDATA, 0);
-      return DefWindowProcA(panel, message, wp, lp);
-    default: return DefWindowProcA(panel, message, wp, lp);
+  case WM_NCCREATE:
+    if (taken)
+      *taken = true;
+    taken = nullptr;
+    return DefWindowProcA(panel, message, wp, lp);
+  case WM_PAINT:
+    Paint(panel);
+    return 0;
+  case WM_ERASEBKGND:
+    return 1;
+  case WM_SIZE:
+    InvalidateRect(panel, nullptr, FALSE);
+    return 0;
+  case WM_NCDESTROY:
+    delete this; // the last message: nothing of the object is used after it
+    return DefWindowProcA(panel, message, wp, lp);
+  default:
+    return DefWindowProcA(panel, message, wp, lp);
   }
 }
 
@@ -104,21 +123,26 @@ int PanelHeight(int rows, const PanelMetrics& m) {
 bool RegisterPanelClass(HINSTANCE instance) {
   WNDCLASSA wc{};
   if (GetClassInfoA(instance, kPanelClass, &wc)) return true;
-  wc.lpfnWndProc = PanelProc;
+  wc.lpfnWndProc = guarded::WindowProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kPanelClass;
   return RegisterClassA(&wc) != 0;
 }
 
-HWND CreatePanel(HWND parent, HINSTANCE instance, int id, std::vector<int> columns) {
-  HWND panel = CreateWindowExA(0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                               nullptr);
-  if (!panel) return nullptr;
+HWND CreatePanel(HWND parent, HINSTANCE instance, int id,
+                 std::vector<int> columns) {
   if (columns.empty()) columns.push_back(0);
-  SetWindowLongPtrA(panel, GWLP_USERDATA,
-                    reinterpret_cast<LONG_PTR>(new PanelState{{}, std::move(columns)}));
+  auto *state = new PanelState(std::move(columns));
+  bool taken = false;
+  state->taken = &taken;
+  HWND panel = CreateWindowExA(
+      0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, state);
+  // Once the window has taken the object its WM_NCDESTROY deletes it, a failed
+  // creation's too.
+  if (!taken)
+    delete state;
   return panel;
 }
 
