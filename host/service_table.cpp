@@ -22,8 +22,8 @@
 #include "records/perio_summary.h"
 #include "select_resource.h"
 #include "session.h"
-#include "shared/day_numbers.h"
 #include "shared/guarded_call.h"
+#include "shared/day_numbers.h"
 
 namespace {
 
@@ -39,30 +39,31 @@ long SuiteDay(long moduleDate) {
                                                  : 0;
 }
 
-/* An entry's work runs under guarded::Call: an exception (only running out of
-*memory can raise
-** one) answers the entry's failure value instead of leaving the entry. */
+/* Runs an entry's work under the shared guard; an exception (only running out of memory can
+** raise one) answers `failed` instead of leaving the entry. */
+template <class Work>
+long Guarded(long failed, Work work) {
+  return guarded::Call<long>(failed, work);
+}
 constexpr long kNoMemory = 2;
 
 /* The module reads a patient's summary when its record window shows that patient: the moment
 ** the record is opened, which the access log keeps (who looked, not only who changed). A log
 ** that cannot be written does not keep the record from showing. */
 long WINAPI EntryGetPatientSummary(HWND window, long patient, void* summary) {
-  return guarded::Call<long>(kNoMemory, [&] {
+  return Guarded(kNoMemory, [&] {
     const long read = long{GetPatientSummary(window, patient, summary)};
-    if (read == 0)
-      KDB_LogRecordRead(DbCurrentSession(), patient);
+    if (read == 0) KDB_LogRecordRead(DbCurrentSession(), patient);
     return read;
   });
 }
 
 long WINAPI EntryPickProvider(HWND window, char* providerId) {
-  return guarded::Call<long>(CL_PICK_CANCELLED, [&] {
+  return Guarded(CL_PICK_CANCELLED, [&] {
     char text[40] = {};
     const long pick = static_cast<long>(
         SelectResource(window, Host().instance, kSelectPrimaryProvider, text, 0, 0));
-    if (pick <= 0)
-      return long{CL_PICK_CANCELLED};
+    if (pick <= 0) return long{CL_PICK_CANCELLED};
     char id[5];
     ProviderIdOfPick(static_cast<unsigned long>(pick), id);
     std::memcpy(providerId, id, std::strlen(id) + 1);
@@ -71,19 +72,18 @@ long WINAPI EntryPickProvider(HWND window, char* providerId) {
 }
 
 long WINAPI EntryGetProviderSummary(HWND window, const char* providerId, void* summary) {
-  return guarded::Call<long>(kNoMemory, [&] {
-    return long{GetProviderSummary(window, providerId, summary)};
-  });
+  return Guarded(kNoMemory,
+                 [&] { return long{GetProviderSummary(window, providerId, summary)}; });
 }
 
 long WINAPI EntryGetClinicalNoteText(HWND, long patient, long date, char* buffer, long maximum) {
-  return guarded::Call<long>(CL_NOT_FOUND, [&] {
+  return Guarded(CL_NOT_FOUND, [&] {
     return NoteTextRead(note_record::kClinical, patient, SuiteDay(date), buffer, maximum);
   });
 }
 
 long WINAPI EntrySelectExam(HWND window, long patient) {
-  return guarded::Call<long>(0, [&] {
+  return Guarded(0, [&] {
     Host().patient = patient;  // the exam selection's patient becomes the current patient
     return SelectExam(window, patient);
   });
@@ -91,65 +91,51 @@ long WINAPI EntrySelectExam(HWND window, long patient) {
 
 /* Slots 6-13, 15 and 16: the exam services convert the dates themselves. */
 long WINAPI EntryGetExam(HWND window, long patient, long date, void* exam, long mode) {
-  return guarded::Call<long>(
-      kNoMemory, [&] { return GetExam(window, patient, date, exam, mode); });
+  return Guarded(kNoMemory, [&] { return GetExam(window, patient, date, exam, mode); });
 }
 long WINAPI EntrySaveExam(HWND window, const void* exam, long storedDate) {
-  return guarded::Call<long>(
-      kNoMemory, [&] { return SaveExam(window, exam, storedDate); });
+  return Guarded(kNoMemory, [&] { return SaveExam(window, exam, storedDate); });
 }
 long WINAPI EntryDeleteExam(HWND window, long patient, long date) {
-  return guarded::Call<long>(kNoMemory,
-                             [&] { return DeleteExam(window, patient, date); });
+  return Guarded(kNoMemory, [&] { return DeleteExam(window, patient, date); });
 }
 long WINAPI EntryGetExamIndex(HWND window, long patient, long date, void* index) {
-  return guarded::Call<long>(
-      kNoMemory, [&] { return GetExamIndex(window, patient, date, index); });
+  return Guarded(kNoMemory, [&] { return GetExamIndex(window, patient, date, index); });
 }
 long WINAPI EntryGetPriorExamIndex(HWND window, long patient, long date, void* index) {
-  return guarded::Call<long>(kNoMemory, [&] {
-    return GetPriorExamIndex(window, patient, date, index);
-  });
+  return Guarded(kNoMemory, [&] { return GetPriorExamIndex(window, patient, date, index); });
 }
 long WINAPI EntrySaveExamIndex(HWND window, const void* index, long storedDate) {
-  return guarded::Call<long>(
-      kNoMemory, [&] { return SaveExamIndex(window, index, storedDate); });
+  return Guarded(kNoMemory, [&] { return SaveExamIndex(window, index, storedDate); });
 }
 long WINAPI EntryGetExamNoteText(HWND window, long patient, long date, char* buffer,
                                  long maximum) {
-  return guarded::Call<long>(CL_NOT_FOUND, [&] {
-    return GetExamNoteText(window, patient, date, buffer, maximum);
-  });
+  return Guarded(CL_NOT_FOUND,
+                 [&] { return GetExamNoteText(window, patient, date, buffer, maximum); });
 }
 long WINAPI EntrySaveExamNoteText(HWND window, long patient, long newDate, const char* text,
                                   long oldDate) {
-  return guarded::Call<long>(CL_NOTE_TEXT_FAILED, [&] {
-    return SaveExamNoteText(window, patient, newDate, text, oldDate);
-  });
+  return Guarded(CL_NOTE_TEXT_FAILED,
+                 [&] { return SaveExamNoteText(window, patient, newDate, text, oldDate); });
 }
 long WINAPI EntryReserveExam(HWND window, const void* exam, long date, long ignored) {
-  return guarded::Call<long>(
-      kNoMemory, [&] { return ReserveExam(window, exam, date, ignored); });
+  return Guarded(kNoMemory, [&] { return ReserveExam(window, exam, date, ignored); });
 }
 long WINAPI EntryReleaseExam(HWND window, const void* exam, long date) {
-  return guarded::Call<long>(kNoMemory,
-                             [&] { return ReleaseExam(window, exam, date); });
+  return Guarded(kNoMemory, [&] { return ReleaseExam(window, exam, date); });
 }
 
 long WINAPI EntryHoldExam(HWND window, long patient, long date, long take, char* holder,
                           long size) {
-  return guarded::Call<long>(kNoMemory, [&] {
-    return HoldExam(window, patient, date, take, holder, size);
-  });
+  return Guarded(kNoMemory, [&] { return HoldExam(window, patient, date, take, holder, size); });
 }
 
 /* Slot 4: the clinical-note editor, run under a database session of its own that is current
 ** while it runs; the host's session is current again afterwards. */
 long WINAPI EntryOpenClinicalNoteEditor(HWND window, long patient, long date) {
-  return guarded::Call<long>(0, [&] {
+  return Guarded(0, [&] {
     const KDB_SESSION editorSession = KDB_StartSession(1);
-    if (editorSession == 0)
-      return 0L;
+    if (editorSession == 0) return 0L;
     const KDB_SESSION hostSession = DbCurrentSession();
     DbUseSession(editorSession);
     long edited = 0;
@@ -168,7 +154,7 @@ long WINAPI EntryOpenClinicalNoteEditor(HWND window, long patient, long date) {
 /* Slot 14: the condition summary always, the periodontal summary by its result. */
 long WINAPI EntryGetChartSummary(HWND window, long patient, long date, void* perio,
                                  void* condition) {
-  return guarded::Call<long>(kNoMemory, [&] {
+  return Guarded(kNoMemory, [&] {
     const long day = SuiteDay(date);
     uint8_t conditions[condition_summary::kSize] = {};
     uint8_t summary[perio_summary::kSize] = {};

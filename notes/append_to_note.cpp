@@ -56,14 +56,12 @@ void OnOk(HWND dialog, AppendRun* run) {
   EndDialog(dialog, 1);
 }
 
-INT_PTR AppendMessage(HWND dialog, UINT message, WPARAM wParam,
-                      AppendRun *run) {
+INT_PTR AppendMessage(HWND dialog, UINT message, WPARAM wParam, AppendRun* run) {
   if (message == WM_INITDIALOG) {
     if (run->prefix.size() >= static_cast<size_t>(kNoteMaxLength)) EndDialog(dialog, 0);
     return TRUE;
   }
-  if (message != WM_COMMAND)
-    return FALSE;
+  if (message != WM_COMMAND) return FALSE;
   switch (LOWORD(wParam)) {
     case IDC_NOTE_TEXT:
       // EN_UPDATE comes before the change is shown, EN_CHANGE after it: one check is enough.
@@ -101,11 +99,9 @@ short AppendToNote(HWND editor, HINSTANCE instance) {
   DateToday(2, today);
   AppendRun run;
   run.prefix = base + AppendSeparator(today);
-  const INT_PTR result =
-      guarded::RunModal(instance, IDD_APPEND_NOTE, editor, "Append to Note", -1,
-                        [&](HWND d, UINT m, WPARAM w, LPARAM) {
-                          return AppendMessage(d, m, w, &run);
-                        });
+  const INT_PTR result = guarded::RunModal(
+      instance, IDD_APPEND_NOTE, editor, "Append to Note", -1,
+      [&](HWND d, UINT m, WPARAM w, LPARAM) { return AppendMessage(d, m, w, &run); });
   const std::string after = s.copyHeld ? s.copy : std::string();
   if (result == 0 || result == -1 || after == base) return 0;
   const HWND text = NoteText(editor);

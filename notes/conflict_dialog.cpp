@@ -8,8 +8,7 @@
 
 namespace {
 
-INT_PTR ConflictMessage(HWND dialog, UINT message, WPARAM wParam,
-                        const ConflictTexts *texts) {
+INT_PTR ConflictMessage(HWND dialog, UINT message, WPARAM wParam, const ConflictTexts* texts) {
   if (message == WM_INITDIALOG) {
     SetWindowTextA(dialog, texts->title.c_str());
     SetDlgItemTextA(dialog, IDC_CONFLICT_TEXT, texts->message.c_str());
@@ -30,13 +29,10 @@ INT_PTR ConflictMessage(HWND dialog, UINT message, WPARAM wParam,
 }  // namespace
 
 ConflictChoice AskConflict(HWND owner, HINSTANCE instance, const ConflictTexts& texts) {
-  // A failed dialog ends with -1, taken as Back: nothing is overwritten or
-  // thrown away.
-  const INT_PTR r =
-      guarded::RunModal(instance, IDD_RECORD_CONFLICT, owner, "Record changed",
-                        -1, [&](HWND d, UINT m, WPARAM w, LPARAM) {
-                          return ConflictMessage(d, m, w, &texts);
-                        });
+  // A failed dialog ends with -1, taken as Back: nothing is overwritten or thrown away.
+  const INT_PTR r = guarded::RunModal(
+      instance, IDD_RECORD_CONFLICT, owner, "Record changed", -1,
+      [&](HWND d, UINT m, WPARAM w, LPARAM) { return ConflictMessage(d, m, w, &texts); });
   return r == CONFLICT_FIRST || r == CONFLICT_SECOND ? static_cast<ConflictChoice>(r)
                                                      : CONFLICT_BACK;
 }

@@ -9,13 +9,13 @@
 
 #include "date_picker_ids.h"
 #include "lock_state.h"
+#include "session_context.h"
 #include "note_context_menu.h"
 #include "note_editor_internal.h"
 #include "note_editor_rules.h"
 #include "notes_ids.h"
 #include "plr.h"
 #include "records/note_record.h"
-#include "session_context.h"
 #include "shared/guarded_window.h"
 
 using namespace note_editor;
@@ -201,8 +201,8 @@ long EditClinicalNote(HWND owner, HINSTANCE instance, const FileDescriptor* desc
     if (type != note_record::kClinical) return 0;
     const short lockState = DbReadLockState();
     DbSetLockMode(lockState == KDB_LOCK_SUSPEND ? KDB_LOCK_RESUME_PLAIN : KDB_LOCK_PLAIN);
-    const INT_PTR result = guarded::RunModal(
-        instance, IDD_NOTE_EDITOR, owner, "Clinical Notes", -1, EditorMessage);
+    const INT_PTR result =
+        guarded::RunModal(instance, IDD_NOTE_EDITOR, owner, "Clinical Notes", -1, EditorMessage);
     ReleaseHold();  // however the dialog ended
     DbSetLockMode(lockState);
     if (result == -1) {

@@ -63,8 +63,7 @@ void PostTemplate(HWND dialog, const TemplateRun& run) {
   AppendNotePieces(TemplatePieces(*run.t, texts, run.classChoice, run.positionChoice));
 }
 
-INT_PTR TemplateMessage(HWND dialog, UINT message, WPARAM wParam,
-                        TemplateRun *run) {
+INT_PTR TemplateMessage(HWND dialog, UINT message, WPARAM wParam, TemplateRun* run) {
   if (message == WM_INITDIALOG) {
     for (const TemplateField& f : run->t->fields) {
       SendDlgItemMessageA(dialog, f.id, EM_LIMITTEXT, kTemplateFieldMax, 0);
@@ -72,8 +71,7 @@ INT_PTR TemplateMessage(HWND dialog, UINT message, WPARAM wParam,
     }
     return TRUE;
   }
-  if (message != WM_COMMAND)
-    return FALSE;
+  if (message != WM_COMMAND) return FALSE;
   const int id = LOWORD(wParam);
   if (run->t->occlusion && id >= IDC_OCCLUSION_CLASS_1 && id <= IDC_OCCLUSION_CLASS_3)
     PressOcclusion(dialog, &run->classChoice, id);
@@ -127,8 +125,7 @@ INT_PTR CustomNotesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     FillCustomNotes(list);
     return TRUE;
   }
-  if (message != WM_COMMAND)
-    return FALSE;
+  if (message != WM_COMMAND) return FALSE;
   if (LOWORD(wParam) == IDOK) {
     PostCustomNotes(list);
     EndDialog(dialog, IDOK);
@@ -150,16 +147,15 @@ void AppendNotePieces(const std::vector<std::string>& pieces) {
 
 bool RunNoteTemplates(HWND editor, HINSTANCE instance) {
   // A dialog that fails ends with -1, as one that could not be shown.
-  const INT_PTR chosen =
-      guarded::RunModal(instance, IDD_TEMPLATE_CHOOSER, editor,
-                        "Note templates", -1, ChooserMessage);
+  const INT_PTR chosen = guarded::RunModal(instance, IDD_TEMPLATE_CHOOSER, editor,
+                                           "Note templates", -1, ChooserMessage);
   if (chosen == -1) return false;
   INT_PTR shown = 0;
   if (chosen == IDC_TEMPLATE_ORTHODONTIC) {
     AppendNotePieces({kOrthodontiaPiece});
   } else if (chosen == IDC_TEMPLATE_CUSTOM) {
-    shown = guarded::RunModal(instance, IDD_TEMPLATE_CUSTOM, editor,
-                              "Custom notes", -1, CustomNotesMessage);
+    shown = guarded::RunModal(instance, IDD_TEMPLATE_CUSTOM, editor, "Custom notes", -1,
+                              CustomNotesMessage);
   } else if (const NoteTemplate* t = FindNoteTemplate(static_cast<int>(chosen))) {
     TemplateRun run{t};
     shown = guarded::RunModal(instance, t->dialog, editor, "Note template", -1,

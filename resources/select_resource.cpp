@@ -144,7 +144,7 @@ INT_PTR SelectResourceMessage(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
   }
 }
 
-} // namespace
+}  // namespace
 
 uint32_t SelectResource(HWND owner, HINSTANCE instance, short kind, char* text,
                         short pickSingleRow, short textLength) {
@@ -156,9 +156,8 @@ uint32_t SelectResource(HWND owner, HINSTANCE instance, short kind, char* text,
   g_state.textLength = textLength;
   g_state.pickSingleRow = pickSingleRow;
   // A failing dialog ends with 0, as cancelled: nothing is picked.
-  const INT_PTR ended =
-      guarded::RunModal(instance, IDD_SELECT_RSC, owner, "Select resource", 0,
-                        SelectResourceMessage);
+  const INT_PTR ended = guarded::RunModal(instance, IDD_SELECT_RSC, owner, "Select resource", 0,
+                                          SelectResourceMessage);
   const uint32_t result = ended == 1 ? g_state.result : 0;
   g_state = SelectState{};
   return result;

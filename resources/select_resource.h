@@ -19,5 +19,5 @@
 ** list holds at most one row: it answers that row's ID, or 0.
 ** Returns the picked ID, its four characters as the four bytes of the value in memory order;
 ** 0 when the user cancelled or picked nothing. */
-uint32_t SelectResource(HWND owner, HINSTANCE instance, short kind, char *text,
+uint32_t SelectResource(HWND owner, HINSTANCE instance, short kind, char* text,
                         short pickSingleRow, short textLength);

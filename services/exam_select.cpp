@@ -57,17 +57,16 @@ INT_PTR ExamSelectMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   }
 }
 
-} // namespace
+}  // namespace
 
-const ExamSelectState &ExamSelectCurrent() { return g_state; }
+const ExamSelectState& ExamSelectCurrent() { return g_state; }
 
 long SelectExam(HWND window, long patient) {
   g_state.owner = window;
   g_state.patient = patient;
   g_state.chosen = 0;
   // A dialog that fails ends with 0, as cancelled: no exam is chosen.
-  const INT_PTR ended =
-      guarded::RunModal(GetModuleHandleA(nullptr), IDD_EXAMSELECT, window,
-                        "Select Exam", 0, ExamSelectMessage);
+  const INT_PTR ended = guarded::RunModal(GetModuleHandleA(nullptr), IDD_EXAMSELECT, window,
+                                          "Select Exam", 0, ExamSelectMessage);
   return ended != 0 && g_state.chosen != 0 ? g_state.chosen - kModuleDayOffset : 0;
 }

@@ -98,29 +98,28 @@ void Pick(HWND dialog) {
 
 INT_PTR LookupMessage(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
-  case WM_INITDIALOG:
-    if (FillDefinitionList(dialog, IDC_FINDDEF_LIST, g_lookup.number,
-                           g_lookup.type, g_lookup.definitions) <= 0) {
-      EndDialog(dialog, 0);
-      return TRUE;
-    }
-    SetWindowTextA(dialog, "Select Billing Type");
-    SetFocus(GetDlgItem(dialog, IDC_FINDDEF_LIST));
-    return FALSE;
-  case WM_COMMAND:
-    switch (LOWORD(wp)) {
-    case IDC_FINDDEF_LIST:
-      if (HIWORD(wp) == LBN_DBLCLK)
-        Pick(dialog);
-      return TRUE;
-    case IDOK:
-      Pick(dialog);
-      return TRUE;
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
-    }
-    return FALSE;
+    case WM_INITDIALOG:
+      if (FillDefinitionList(dialog, IDC_FINDDEF_LIST, g_lookup.number, g_lookup.type,
+                             g_lookup.definitions) <= 0) {
+        EndDialog(dialog, 0);
+        return TRUE;
+      }
+      SetWindowTextA(dialog, "Select Billing Type");
+      SetFocus(GetDlgItem(dialog, IDC_FINDDEF_LIST));
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDC_FINDDEF_LIST:
+          if (HIWORD(wp) == LBN_DBLCLK) Pick(dialog);
+          return TRUE;
+        case IDOK:
+          Pick(dialog);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          return TRUE;
+      }
+      return FALSE;
   }
   return FALSE;
 }
@@ -132,9 +131,8 @@ INT_PTR RunLookup(HWND owner, HINSTANCE instance, const FileDescriptor* definiti
   g_lookup = LookupState{definitions ? definitions : DescriptorForFile(def::kFile), preselect, type,
                          showAll};
   // A failing dialog ends with 0, as cancelled: nothing is picked.
-  const INT_PTR result =
-      guarded::RunModal(instance, SUITE_DLG_FIND_DEF, owner,
-                        "Select Billing Type", 0, LookupMessage);
+  const INT_PTR result = guarded::RunModal(instance, SUITE_DLG_FIND_DEF, owner,
+                                           "Select Billing Type", 0, LookupMessage);
   g_lookup.showAll = false;
   if (result == -1) PlrMessage(owner, PLR_MSG_ERROR, MSG_NO_MEMORY, 0, 0, MB_SYSTEMMODAL);
   return result;

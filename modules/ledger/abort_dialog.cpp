@@ -118,10 +118,9 @@ short Open(HWND owner, HINSTANCE instance, const char* name, const char* title,
   g.owner = owner;
   g.placement = mode == 1 ? kPlaceCentred : kPlaceAsIs;
   CopyCut(g.title, title && *title ? title : ABORT_DEFAULT_TITLE);
-  // One window at a time, so one dialog object serves them all; a failing
-  // window is destroyed, and the caller's close enables its owner again.
-  static guarded::DialogFunction<decltype(&AbortMessage)> abortDialog(
-      "Abort", -1, AbortMessage);
+  // One window at a time, so one dialog object serves them all; a failing window is destroyed,
+  // and the caller's close enables its owner again.
+  static guarded::DialogFunction<decltype(&AbortMessage)> abortDialog("Abort", -1, AbortMessage);
   HWND window = guarded::CreateModeless(instance, name, owner, abortDialog);
   if (!window) {
     CloseAbortDialog(owner);

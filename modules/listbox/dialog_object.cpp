@@ -29,15 +29,13 @@ INT_PTR PlrDialog::DialogProc(UINT message, WPARAM first, LPARAM second) {
 }
 
 INT_PTR PlrDialog::Run(HINSTANCE instance, const char* name, HWND owner) {
-  // Through the shared dialog procedure: a handler that fails ends the dialog
-  // with -1, as one that could not be shown.
-  return guarded::RunModal(
-      instance, name, owner, "dialog object", -1,
-      [this](HWND dialog, UINT message, WPARAM first, LPARAM second) {
-        if (message == WM_INITDIALOG)
-          second = reinterpret_cast<LPARAM>(this);
-        return BindingMessage(dialog, message, first, second);
-      });
+  // Through the shared dialog procedure: a handler that fails ends the dialog with -1, as one
+  // that could not be shown.
+  return guarded::RunModal(instance, name, owner, "dialog object", -1,
+                           [this](HWND dialog, UINT message, WPARAM first, LPARAM second) {
+                             if (message == WM_INITDIALOG) second = reinterpret_cast<LPARAM>(this);
+                             return BindingMessage(dialog, message, first, second);
+                           });
 }
 
 void PlrDialog::EndDialogOnce(INT_PTR result) {
@@ -119,24 +117,20 @@ PlrDialog* DialogObjectOf(HWND dialog) {
   return reinterpret_cast<PlrDialog*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
 }
 
-INT_PTR PlrDialog::BindingMessage(HWND dialog, UINT message, WPARAM first,
-                                  LPARAM second) {
+INT_PTR PlrDialog::BindingMessage(HWND dialog, UINT message, WPARAM first, LPARAM second) {
   if (message == WM_INITDIALOG) {
-    PlrDialog *object = reinterpret_cast<PlrDialog *>(second);
+    PlrDialog* object = reinterpret_cast<PlrDialog*>(second);
     SetWindowLongPtrA(dialog, GWLP_USERDATA, second);
-    if (!object)
-      return TRUE;
+    if (!object) return TRUE;
     object->window_ = dialog;
     object->ended_ = FALSE;
     return object->OnInitDialog();
   }
-  PlrDialog *object = DialogObjectOf(dialog);
-  if (!object)
-    return 0;
+  PlrDialog* object = DialogObjectOf(dialog);
+  if (!object) return 0;
   const INT_PTR answer = object->DialogProc(message, first, second);
   if (message == WM_NCDESTROY && object->window_ == dialog) {
-    // The object outlives its dialog: it keeps no handle of a window that is
-    // gone.
+    // The object outlives its dialog: it keeps no handle of a window that is gone.
     object->window_ = nullptr;
     SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
   }

@@ -69,13 +69,11 @@ class PlrDialog {
   bool Ended() const { return ended_ != FALSE; }
   int FieldCount() const { return fieldCount_; }
 
-  /* The message handler of every such dialog (the object is WM_INITDIALOG's
-  *parameter), run
+  /* The message handler of every such dialog (the object is WM_INITDIALOG's parameter), run
   ** by Run through the shared dialog procedure. */
-  static INT_PTR BindingMessage(HWND dialog, UINT message, WPARAM first,
-                                LPARAM second);
+  static INT_PTR BindingMessage(HWND dialog, UINT message, WPARAM first, LPARAM second);
 
-private:
+ private:
   HWND window_ = nullptr;
   BOOL ended_ = FALSE;
   int fieldCount_ = 0;

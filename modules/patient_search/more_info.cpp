@@ -69,20 +69,16 @@ bool Load(HWND dialog, long id) {
   return true;
 }
 
-INT_PTR MoreInfoMessage(HWND dialog, UINT msg, WPARAM wp,
-                        const MoreInfoBlock *block) {
+INT_PTR MoreInfoMessage(HWND dialog, UINT msg, WPARAM wp, const MoreInfoBlock* block) {
   switch (msg) {
-  case WM_INITDIALOG:
-    if (!block || !Load(dialog, block->patientId))
-      EndDialog(dialog, 0);
-    SetFocus(GetDlgItem(dialog, IDOK));
-    return FALSE;
-  case WM_COMMAND:
-    if (LOWORD(wp) == IDOK)
-      EndDialog(dialog, 1);
-    if (LOWORD(wp) == IDCANCEL)
-      EndDialog(dialog, 0);
-    return TRUE;
+    case WM_INITDIALOG:
+      if (!block || !Load(dialog, block->patientId)) EndDialog(dialog, 0);
+      SetFocus(GetDlgItem(dialog, IDOK));
+      return FALSE;
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK) EndDialog(dialog, 1);
+      if (LOWORD(wp) == IDCANCEL) EndDialog(dialog, 0);
+      return TRUE;
   }
   return FALSE;
 }
@@ -130,9 +126,7 @@ INT_PTR ShowMoreInformation(HWND owner, HINSTANCE instance, MoreInfoBlock* block
   // A failing dialog ends with 0, as the particulars that cannot be read do.
   const INT_PTR result = guarded::RunModal(
       instance, SUITE_DLG_MOREINFO, owner, "Patient Information", 0,
-      [&](HWND d, UINT m, WPARAM w, LPARAM) {
-        return MoreInfoMessage(d, m, w, block);
-      });
+      [&](HWND d, UINT m, WPARAM w, LPARAM) { return MoreInfoMessage(d, m, w, block); });
   if (own) {
     DbUseSession(current);
     KDB_EndSession(own);

@@ -362,15 +362,14 @@ void OnCommand(int id, int code, HWND control) {
 
 INT_PTR SearchDialogMessage(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-  case WM_INITDIALOG:
-    return OnInit(dialog);
-  case WM_COMMAND:
-    OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
-    return TRUE;
-  case WM_VSCROLL:
-    if (reinterpret_cast<HWND>(lp) == Item(IDC_PATFIND_SCROLL))
-      OnScroll(wp);
-    return TRUE;
+    case WM_INITDIALOG:
+      return OnInit(dialog);
+    case WM_COMMAND:
+      OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+      return TRUE;
+    case WM_VSCROLL:
+      if (reinterpret_cast<HWND>(lp) == Item(IDC_PATFIND_SCROLL)) OnScroll(wp);
+      return TRUE;
   }
   return FALSE;
 }
@@ -401,10 +400,9 @@ short SelectPatient(HWND owner, HINSTANCE instance, const FileDescriptor* patien
   INT_PTR shown;
   {
     PhoneSessionScope phoneSession;  // one session for the dialog's phone searches
-    // A failing dialog ends with -1, as one that could not be shown: the
-    // message says so.
-    shown = guarded::RunModal(instance, SUITE_DLG_PATFIND, owner,
-                              "Patient search", -1, SearchDialogMessage);
+    // A failing dialog ends with -1, as one that could not be shown: the message says so.
+    shown = guarded::RunModal(instance, SUITE_DLG_PATFIND, owner, "Patient search", -1,
+                              SearchDialogMessage);
   }
   g_state.dialog = nullptr;
   if (shown == -1) {

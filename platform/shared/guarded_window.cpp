@@ -1,6 +1,5 @@
 /*
-** guarded_window.cpp - the shared dialog, window and subclass procedures (see
-*guarded_window.h).
+** guarded_window.cpp - the shared dialog, window and subclass procedures (see guarded_window.h).
 */
 #include "shared/guarded_window.h"
 
@@ -11,44 +10,38 @@ namespace guarded {
 
 namespace {
 
-/* Window properties that hold the objects; one name per kind, so a handle never
-*yields an
+/* Window properties that hold the objects; one name per kind, so a handle never yields an
 ** object of another kind. */
-constexpr const char *kDialogProperty = "Pellora.GuardedDialog";
-constexpr const char *kWindowProperty = "Pellora.GuardedWindow";
-constexpr const char *kSubclassProperty = "Pellora.GuardedSubclass";
+constexpr const char* kDialogProperty = "Pellora.GuardedDialog";
+constexpr const char* kWindowProperty = "Pellora.GuardedWindow";
+constexpr const char* kSubclassProperty = "Pellora.GuardedSubclass";
 
 /* What the exception in flight says; only called inside a catch. */
-const char *CurrentWhat() {
+const char* CurrentWhat() {
   try {
     throw;
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     return e.what();
   } catch (...) {
     return "an exception that is not a std::exception";
   }
 }
 
-void DebugOutput(const char *text) { OutputDebugStringA(text); }
+void DebugOutput(const char* text) { OutputDebugStringA(text); }
 FailureReporter g_reporter = DebugOutput;
 
-/* The report of a handler's failure, by default to the debugger's output (where
-*the suite's
+/* The report of a handler's failure, by default to the debugger's output (where the suite's
 ** libraries report what they cannot show). Only called inside a catch. */
-void Report(const char *kind, const char *name, UINT message) {
+void Report(const char* kind, const char* name, UINT message) {
   char text[300];
-  std::snprintf(text, sizeof text,
-                "Pellora: the %s \"%s\" failed at message 0x%04X: %s\n", kind,
+  std::snprintf(text, sizeof text, "Pellora: the %s \"%s\" failed at message 0x%04X: %s\n", kind,
                 name ? name : "", message, CurrentWhat());
   g_reporter(text);
 }
 
-/* Marks `failed` and reports, the first time only; nothing of it may throw on.
- */
-void FailOnce(bool *failed, const char *kind, const char *name,
-              UINT message) noexcept {
-  if (*failed)
-    return;
+/* Marks `failed` and reports, the first time only; nothing of it may throw on. */
+void FailOnce(bool* failed, const char* kind, const char* name, UINT message) noexcept {
+  if (*failed) return;
   *failed = true;
   try {
     Report(kind, name, message);
@@ -56,11 +49,12 @@ void FailOnce(bool *failed, const char *kind, const char *name,
   }
 }
 
-template <class T> T *ObjectOf(HWND window, const char *property) {
-  return window ? static_cast<T *>(GetPropA(window, property)) : nullptr;
+template <class T>
+T* ObjectOf(HWND window, const char* property) {
+  return window ? static_cast<T*>(GetPropA(window, property)) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 FailureReporter SetFailureReporter(FailureReporter reporter) {
   const FailureReporter before = g_reporter;
@@ -68,18 +62,13 @@ FailureReporter SetFailureReporter(FailureReporter reporter) {
   return before;
 }
 
-GuardedDialog *DialogOf(HWND dialog) {
-  return ObjectOf<GuardedDialog>(dialog, kDialogProperty);
-}
-GuardedWindow *WindowOf(HWND window) {
-  return ObjectOf<GuardedWindow>(window, kWindowProperty);
-}
+GuardedDialog* DialogOf(HWND dialog) { return ObjectOf<GuardedDialog>(dialog, kDialogProperty); }
+GuardedWindow* WindowOf(HWND window) { return ObjectOf<GuardedWindow>(window, kWindowProperty); }
 
-INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam,
-                            LPARAM lParam) {
-  GuardedDialog *object = nullptr;
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  GuardedDialog* object = nullptr;
   if (message == WM_INITDIALOG) {
-    object = reinterpret_cast<GuardedDialog *>(lParam);
+    object = reinterpret_cast<GuardedDialog*>(lParam);
     if (!object || !SetPropA(dialog, kDialogProperty, object)) {
       EndDialog(dialog, object ? object->failureResult_ : -1);
       return FALSE;
@@ -87,8 +76,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam,
   } else {
     object = DialogOf(dialog);
   }
-  if (!object)
-    return FALSE; // the messages before WM_INITDIALOG, and after WM_NCDESTROY
+  if (!object) return FALSE;  // the messages before WM_INITDIALOG, and after WM_NCDESTROY
   INT_PTR answer = FALSE;
   try {
     answer = object->OnMessage(dialog, message, wParam, lParam);
@@ -103,50 +91,40 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam,
     }
     answer = FALSE;
   }
-  if (message == WM_NCDESTROY)
-    RemovePropA(dialog, kDialogProperty);
+  if (message == WM_NCDESTROY) RemovePropA(dialog, kDialogProperty);
   return answer;
 }
 
-INT_PTR RunModal(HINSTANCE instance, const char *name, HWND owner,
-                 GuardedDialog &dialog) {
+INT_PTR RunModal(HINSTANCE instance, const char* name, HWND owner, GuardedDialog& dialog) {
   dialog.modeless_ = false;
   dialog.failed_ = false;
-  return DialogBoxParamA(instance, name, owner, DialogProc,
-                         reinterpret_cast<LPARAM>(&dialog));
+  return DialogBoxParamA(instance, name, owner, DialogProc, reinterpret_cast<LPARAM>(&dialog));
 }
 
-HWND CreateModeless(HINSTANCE instance, const char *name, HWND owner,
-                    GuardedDialog &dialog) {
+HWND CreateModeless(HINSTANCE instance, const char* name, HWND owner, GuardedDialog& dialog) {
   dialog.modeless_ = true;
   dialog.failed_ = false;
-  return CreateDialogParamA(instance, name, owner, DialogProc,
-                            reinterpret_cast<LPARAM>(&dialog));
+  return CreateDialogParamA(instance, name, owner, DialogProc, reinterpret_cast<LPARAM>(&dialog));
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam,
-                            LPARAM lParam) {
-  GuardedWindow *object = nullptr;
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  GuardedWindow* object = nullptr;
   if (message == WM_NCCREATE) {
-    object = static_cast<GuardedWindow *>(
-        reinterpret_cast<CREATESTRUCTA *>(lParam)->lpCreateParams);
-    if (!object || !SetPropA(window, kWindowProperty, object))
-      return FALSE;
+    object = static_cast<GuardedWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    if (!object || !SetPropA(window, kWindowProperty, object)) return FALSE;
     object->failed_ = false;
   } else {
     object = WindowOf(window);
   }
-  // WM_GETMINMAXINFO comes before WM_NCCREATE; nothing comes after
-  // WM_NCDESTROY.
-  if (!object)
-    return DefWindowProcA(window, message, wParam, lParam);
+  // WM_GETMINMAXINFO comes before WM_NCCREATE; nothing comes after WM_NCDESTROY.
+  if (!object) return DefWindowProcA(window, message, wParam, lParam);
   LRESULT answer = 0;
   try {
     answer = object->OnMessage(window, message, wParam, lParam);
   } catch (...) {
     FailOnce(&object->failed_, "window", object->name_, message);
     if (message == WM_NCCREATE)
-      answer = FALSE; // the creation fails
+      answer = FALSE;  // the creation fails
     else if (message == WM_CREATE)
       answer = -1;
     else if (message == WM_PAINT) {
@@ -156,28 +134,23 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam,
       answer = DefWindowProcA(window, message, wParam, lParam);
     }
   }
-  if (message == WM_NCDESTROY)
-    RemovePropA(window, kWindowProperty);
+  if (message == WM_NCDESTROY) RemovePropA(window, kWindowProperty);
   return answer;
 }
 
 bool GuardedSubclass::Attach(HWND control) {
-  if (!control || !SetPropA(control, kSubclassProperty, this))
-    return false;
+  if (!control || !SetPropA(control, kSubclassProperty, this)) return false;
   failed_ = false;
-  original_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
-  if (original_)
-    return true;
+  original_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+  if (original_) return true;
   RemovePropA(control, kSubclassProperty);
   return false;
 }
 
-LRESULT CALLBACK SubclassProc(HWND control, UINT message, WPARAM wParam,
-                              LPARAM lParam) {
-  auto *object = ObjectOf<GuardedSubclass>(control, kSubclassProperty);
-  if (!object)
-    return DefWindowProcA(control, message, wParam, lParam);
+LRESULT CALLBACK SubclassProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* object = ObjectOf<GuardedSubclass>(control, kSubclassProperty);
+  if (!object) return DefWindowProcA(control, message, wParam, lParam);
   const WNDPROC original = object->original_;
   LRESULT answer = 0;
   try {
@@ -187,13 +160,11 @@ LRESULT CALLBACK SubclassProc(HWND control, UINT message, WPARAM wParam,
     answer = CallWindowProcA(original, control, message, wParam, lParam);
   }
   if (message == WM_NCDESTROY) {
-    // The control's own procedure ends it; the object may be gone before the
-    // control is.
-    SetWindowLongPtrA(control, GWLP_WNDPROC,
-                      reinterpret_cast<LONG_PTR>(original));
+    // The control's own procedure ends it; the object may be gone before the control is.
+    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     RemovePropA(control, kSubclassProperty);
   }
   return answer;
 }
 
-} // namespace guarded
+}  // namespace guarded

@@ -41,3 +41,4 @@ std::string OutcomeText(const ExamOutcome& outcome, const ExamDraft& draft);
 /* The form's controls from the draft, and back. */
 void ShowDraft(HWND form, const ExamDraft& draft);
 void ReadDraft(HWND form, ExamDraft* draft);
+

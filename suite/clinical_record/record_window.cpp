@@ -369,9 +369,9 @@ HWND OpenRecordWindow(HINSTANCE module, void* services, long patient, long date)
   g_record->services = Services(services);
   g_record->patient = patient;
   g_record->date = RecordDate(date);
-  HWND window = CreateWindowExA(
-      0, kRecordClass, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-      CW_USEDEFAULT, 800, 600, nullptr, nullptr, module, g_record.get());
+  HWND window = CreateWindowExA(0, kRecordClass, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr, module,
+                                g_record.get());
   if (!window) {
     g_record.reset();
     return nullptr;

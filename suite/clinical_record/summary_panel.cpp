@@ -5,16 +5,14 @@
 
 namespace {
 
-/* A panel's rows and columns; the panel's window object, made with the window
-*and deleted with
+/* A panel's rows and columns; the panel's window object, made with the window and deleted with
 ** it. */
 struct PanelState : guarded::GuardedWindow {
-  explicit PanelState(std::vector<int> c)
-      : GuardedWindow("summary panel"), columns(std::move(c)) {}
+  explicit PanelState(std::vector<int> c) : GuardedWindow("summary panel"), columns(std::move(c)) {}
   LRESULT OnMessage(HWND panel, UINT message, WPARAM wp, LPARAM lp) override;
   PanelRows rows;
   std::vector<int> columns;
-  bool *taken = nullptr; /* set when the window takes the object, until then */
+  bool* taken = nullptr; /* set when the window takes the object, until then */
 };
 
 struct PanelFonts {
@@ -25,9 +23,7 @@ struct PanelFonts {
 /* The data colour of findings. */
 constexpr COLORREF kAlertColour = RGB(176, 0, 0);
 
-PanelState *StateOf(HWND panel) {
-  return static_cast<PanelState *>(guarded::WindowOf(panel));
-}
+PanelState* StateOf(HWND panel) { return static_cast<PanelState*>(guarded::WindowOf(panel)); }
 
 HFONT FontFor(RowStyle style) {
   switch (style) {
@@ -70,24 +66,17 @@ void Paint(HWND panel) {
 
 LRESULT PanelState::OnMessage(HWND panel, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
-  case WM_NCCREATE:
-    if (taken)
-      *taken = true;
-    taken = nullptr;
-    return DefWindowProcA(panel, message, wp, lp);
-  case WM_PAINT:
-    Paint(panel);
-    return 0;
-  case WM_ERASEBKGND:
-    return 1;
-  case WM_SIZE:
-    InvalidateRect(panel, nullptr, FALSE);
-    return 0;
-  case WM_NCDESTROY:
-    delete this; // the last message: nothing of the object is used after it
-    return DefWindowProcA(panel, message, wp, lp);
-  default:
-    return DefWindowProcA(panel, message, wp, lp);
+    case WM_NCCREATE:
+      if (taken) *taken = true;
+      taken = nullptr;
+      return DefWindowProcA(panel, message, wp, lp);
+    case WM_PAINT: Paint(panel); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE: InvalidateRect(panel, nullptr, FALSE); return 0;
+    case WM_NCDESTROY:
+      delete this;  // the last message: nothing of the object is used after it
+      return DefWindowProcA(panel, message, wp, lp);
+    default: return DefWindowProcA(panel, message, wp, lp);
   }
 }
 
@@ -130,19 +119,15 @@ bool RegisterPanelClass(HINSTANCE instance) {
   return RegisterClassA(&wc) != 0;
 }
 
-HWND CreatePanel(HWND parent, HINSTANCE instance, int id,
-                 std::vector<int> columns) {
+HWND CreatePanel(HWND parent, HINSTANCE instance, int id, std::vector<int> columns) {
   if (columns.empty()) columns.push_back(0);
-  auto *state = new PanelState(std::move(columns));
+  auto* state = new PanelState(std::move(columns));
   bool taken = false;
   state->taken = &taken;
-  HWND panel = CreateWindowExA(
-      0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, state);
-  // Once the window has taken the object its WM_NCDESTROY deletes it, a failed
-  // creation's too.
-  if (!taken)
-    delete state;
+  HWND panel = CreateWindowExA(0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, state);
+  // Once the window has taken the object its WM_NCDESTROY deletes it, a failed creation's too.
+  if (!taken) delete state;
   return panel;
 }
 

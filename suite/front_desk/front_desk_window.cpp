@@ -143,8 +143,7 @@ void Command(int id) {
   }
 }
 
-/* The page of the window. When a handler of it fails the page is destroyed, and
-*the window
+/* The page of the window. When a handler of it fails the page is destroyed, and the window
 ** with it: a front desk without its page serves nobody. */
 struct Page : guarded::GuardedDialog {
   Page() : GuardedDialog("Front desk page", -1) {}
@@ -172,26 +171,21 @@ SIZE FrameForPage(HWND window, HWND page) {
 
 LRESULT FrontDeskMessage(HWND window, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
-  case WM_COMMAND:
-    if (lp == 0)
-      Command(LOWORD(wp));
-    return 0;
-  case WM_ACTIVATE:
-    // The page's control that had the focus gets it back when the window is
-    // active again.
-    if (LOWORD(wp) == WA_INACTIVE) {
-      HWND focus = GetFocus();
-      if (focus && IsChild(g_desk.page, focus))
-        g_desk.focus = focus;
-    } else if (g_desk.page) {
-      SetFocus(g_desk.focus && IsWindow(g_desk.focus)
-                   ? g_desk.focus
-                   : GetDlgItem(g_desk.page, IDC_FD_QUICK_TEXT));
-    }
-    return 0;
-  case WM_DESTROY:
-    PostQuitMessage(0);
-    return 0;
+    case WM_COMMAND:
+      if (lp == 0) Command(LOWORD(wp));
+      return 0;
+    case WM_ACTIVATE:
+      // The page's control that had the focus gets it back when the window is active again.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(g_desk.page, focus)) g_desk.focus = focus;
+      } else if (g_desk.page) {
+        SetFocus(g_desk.focus && IsWindow(g_desk.focus)
+                     ? g_desk.focus
+                     : GetDlgItem(g_desk.page, IDC_FD_QUICK_TEXT));
+      }
+      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
   }
   return DefWindowProcA(window, message, wp, lp);
 }
@@ -214,19 +208,15 @@ HWND CreateFrontDesk(HINSTANCE instance, int show) {
   wc.lpszClassName = kFrontDeskClass;
   if (!RegisterClassA(&wc)) return nullptr;
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  // One front desk per process: its window and page objects live as long as the
-  // process.
-  static guarded::WindowFunction<decltype(&FrontDeskMessage)> desk(
-      "Front desk", FrontDeskMessage);
+  // One front desk per process: its window and page objects live as long as the process.
+  static guarded::WindowFunction<decltype(&FrontDeskMessage)> desk("Front desk", FrontDeskMessage);
   static Page page;
-  HWND window = CreateWindowExA(0, kFrontDeskClass, kFrontDeskTitle, style,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr,
-                                nullptr, instance, &desk);
+  HWND window = CreateWindowExA(0, kFrontDeskClass, kFrontDeskTitle, style, CW_USEDEFAULT,
+                                CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, &desk);
   if (!window) return nullptr;
   g_desk.window = window;
   g_desk.keys = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_FD_KEYS));
-  g_desk.page = guarded::CreateModeless(instance, MAKEINTRESOURCEA(IDD_FD_PAGE),
-                                        window, page);
+  g_desk.page = guarded::CreateModeless(instance, MAKEINTRESOURCEA(IDD_FD_PAGE), window, page);
   if (!g_desk.page) {
     DestroyWindow(window);
     return nullptr;

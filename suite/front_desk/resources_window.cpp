@@ -47,7 +47,7 @@ void Close(HWND dialog, ResourcesState* st) {
   EndDialog(dialog, 0);
 }
 
-bool Init(HWND dialog, ResourcesState *st) {
+bool Init(HWND dialog, ResourcesState* st) {
   PlrPlaceDialog(dialog, GetParent(dialog), kCentreOnOwner);
   for (int kind = 1; kind <= kResourceKinds; ++kind)
     SendDlgItemMessageA(dialog, IDC_FD_RSC_KIND, CB_ADDSTRING, 0,
@@ -65,45 +65,35 @@ bool Init(HWND dialog, ResourcesState *st) {
   return true;
 }
 
-INT_PTR ResourcesMessage(HWND dialog, UINT message, WPARAM wp, LPARAM lp,
-                         ResourcesState *st) {
+INT_PTR ResourcesMessage(HWND dialog, UINT message, WPARAM wp, LPARAM lp, ResourcesState* st) {
   switch (message) {
-  case WM_INITDIALOG:
-    if (!Init(dialog, st))
-      EndDialog(dialog, -1);
-    return TRUE;
-  case WM_COMMAND:
-    switch (LOWORD(wp)) {
-    case IDC_FD_RSC_KIND:
-      if (HIWORD(wp) == CBN_SELCHANGE)
-        Refill(dialog, st);
+    case WM_INITDIALOG:
+      if (!Init(dialog, st)) EndDialog(dialog, -1);
       return TRUE;
-    case IDC_FD_RSC_INACTIVE:
-      Refill(dialog, st);
-      return TRUE;
-    case IDC_FD_RSC_SELECT:
-      Pick(dialog, st);
-      return TRUE;
-    case IDOK:
-    case IDCANCEL:
-      Close(dialog, st);
-      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDC_FD_RSC_KIND:
+          if (HIWORD(wp) == CBN_SELCHANGE) Refill(dialog, st);
+          return TRUE;
+        case IDC_FD_RSC_INACTIVE: Refill(dialog, st); return TRUE;
+        case IDC_FD_RSC_SELECT: Pick(dialog, st); return TRUE;
+        case IDOK:
+        case IDCANCEL: Close(dialog, st); return TRUE;
+      }
+      return FALSE;
+    case WM_NOTIFY: {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+      if (hdr->idFrom == IDC_FD_RSC_LIST && hdr->code == LVN_COLUMNCLICK) {
+        SelectColumnClicked(&st->request, reinterpret_cast<const NMLISTVIEW*>(lp)->iSubItem);
+        st->exports.sort(&st->request, st->request.sortedColumn);
+        return TRUE;
+      }
+      if (hdr->idFrom == IDC_FD_RSC_LIST && hdr->code == LVN_ITEMACTIVATE) {
+        PostMessageA(dialog, WM_COMMAND, IDC_FD_RSC_SELECT, 0);
+        return TRUE;
+      }
+      return FALSE;
     }
-    return FALSE;
-  case WM_NOTIFY: {
-    const auto *hdr = reinterpret_cast<const NMHDR *>(lp);
-    if (hdr->idFrom == IDC_FD_RSC_LIST && hdr->code == LVN_COLUMNCLICK) {
-      SelectColumnClicked(&st->request,
-                          reinterpret_cast<const NMLISTVIEW *>(lp)->iSubItem);
-      st->exports.sort(&st->request, st->request.sortedColumn);
-      return TRUE;
-    }
-    if (hdr->idFrom == IDC_FD_RSC_LIST && hdr->code == LVN_ITEMACTIVATE) {
-      PostMessageA(dialog, WM_COMMAND, IDC_FD_RSC_SELECT, 0);
-      return TRUE;
-    }
-    return FALSE;
-  }
   }
   return FALSE;
 }
@@ -149,8 +139,7 @@ void ShowResourcesWindow(HWND owner, HINSTANCE instance) {
   ResourcesState st;
   st.instance = instance;
   guarded::RunModal(instance, MAKEINTRESOURCEA(IDD_FD_RESOURCES), owner,
-                    "Providers, Staff and Operatories", -1,
-                    [&](HWND d, UINT m, WPARAM w, LPARAM l) {
+                    "Providers, Staff and Operatories", -1, [&](HWND d, UINT m, WPARAM w, LPARAM l) {
                       return ResourcesMessage(d, m, w, l, &st);
                     });
   FreeHostExports(&st.exports);

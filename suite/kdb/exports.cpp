@@ -26,8 +26,7 @@ R Guarded(long owner, bool isSession, R failure, F body) {
   return guarded::Call<R>(failure, [&] {
     std::lock_guard<std::mutex> lock(EngineMutex());
     return guarded::Call<R>(failure, body, [&](bool noMemory) {
-      RecordFailure(owner, isSession,
-                    noMemory ? KDB_ERR_MEMORY : KDB_ERR_DAMAGED);
+      RecordFailure(owner, isSession, noMemory ? KDB_ERR_MEMORY : KDB_ERR_DAMAGED);
     });
   });
 }

@@ -152,32 +152,29 @@ void Paint(HWND window) {
 
 LRESULT ViewerMessage(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-  case PICTURE_SHOW_PATIENT:
-    Show(static_cast<long>(lp));
-    return 0;
-  case WM_PAINT:
-    Paint(window);
-    return 0;
-  case WM_SIZE:
-    InvalidateRect(window, nullptr, TRUE);
-    return 0;
-  case WM_KEYDOWN:
-    if (wp == VK_ESCAPE)
-      DestroyWindow(window);
-    return 0;
-  case WM_GETMINMAXINFO: {
-    RECT r = {0, 0, kViewerMinWidth, kViewerMinHeight};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    reinterpret_cast<MINMAXINFO *>(lp)->ptMinTrackSize = {r.right - r.left,
-                                                          r.bottom - r.top};
-    return 0;
-  }
-  case WM_DESTROY:
-    if (g_viewer.picture)
-      DeleteObject(g_viewer.picture);
-    g_viewer.picture = nullptr;
-    PostQuitMessage(0);
-    return 0;
+    case PICTURE_SHOW_PATIENT:
+      Show(static_cast<long>(lp));
+      return 0;
+    case WM_PAINT:
+      Paint(window);
+      return 0;
+    case WM_SIZE:
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_KEYDOWN:
+      if (wp == VK_ESCAPE) DestroyWindow(window);
+      return 0;
+    case WM_GETMINMAXINFO: {
+      RECT r = {0, 0, kViewerMinWidth, kViewerMinHeight};
+      AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+      reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+      return 0;
+    }
+    case WM_DESTROY:
+      if (g_viewer.picture) DeleteObject(g_viewer.picture);
+      g_viewer.picture = nullptr;
+      PostQuitMessage(0);
+      return 0;
   }
   return DefWindowProcA(window, msg, wp, lp);
 }
@@ -215,12 +212,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen) ReleaseDC(nullptr, screen);
-  guarded::WindowFunction<decltype(&ViewerMessage)> viewer("picture viewer",
-                                                           ViewerMessage);
-  g_viewer.window = CreateWindowExA(
-      0, PICTURE_VIEWER_CLASS, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-      CW_USEDEFAULT, MulDiv(420, dpi, 96), MulDiv(480, dpi, 96), nullptr,
-      nullptr, instance, &viewer);
+  guarded::WindowFunction<decltype(&ViewerMessage)> viewer("picture viewer", ViewerMessage);
+  g_viewer.window = CreateWindowExA(0, PICTURE_VIEWER_CLASS, kTitle, WS_OVERLAPPEDWINDOW,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, MulDiv(420, dpi, 96),
+                                    MulDiv(480, dpi, 96), nullptr, nullptr, instance, &viewer);
   if (!g_viewer.window) return 1;
   if (named) Show(patient);
   ShowWindow(g_viewer.window, show);

@@ -70,7 +70,7 @@ void ShowMessage(HWND dlg, const std::string& text) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void OnInit(HWND dlg, LoginForm *form) {
+void OnInit(HWND dlg, LoginForm* form) {
   SetWindowTextA(dlg, form->caption.c_str());
   SetDlgItemTextA(dlg, IDC_LOGIN_PROMPT, form->prompt.c_str());
   SendDlgItemMessageA(dlg, IDC_LOGIN_USER, EM_LIMITTEXT, 20, 0);
@@ -94,21 +94,15 @@ void OnOk(HWND dlg, LoginForm* form) {
   SetFocus(GetDlgItem(dlg, IDC_LOGIN_PASSWORD));
 }
 
-INT_PTR LoginMessage(HWND dlg, UINT msg, WPARAM wp, LoginForm *form) {
+INT_PTR LoginMessage(HWND dlg, UINT msg, WPARAM wp, LoginForm* form) {
   switch (msg) {
-  case WM_INITDIALOG:
-    OnInit(dlg, form);
-    return TRUE;
-  case WM_COMMAND:
-    switch (LOWORD(wp)) {
-    case IDOK:
-      OnOk(dlg, form);
-      return TRUE;
-    case IDCANCEL:
-      EndDialog(dlg, IDCANCEL);
-      return TRUE;
-    }
-    break;
+    case WM_INITDIALOG: OnInit(dlg, form); return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDOK: OnOk(dlg, form); return TRUE;
+        case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+      }
+      break;
   }
   return FALSE;
 }
@@ -117,12 +111,9 @@ INT_PTR LoginMessage(HWND dlg, UINT msg, WPARAM wp, LoginForm *form) {
 
 bool RunLoginDialog(HWND owner, LoginForm* form) {
   // A failing dialog ends as cancelled: nobody is logged in.
-  const INT_PTR r =
-      guarded::RunModal(ThisLibrary(), MAKEINTRESOURCEA(PLR_DLG_LOGIN),
-                        IsWindow(owner) ? owner : nullptr, "Login", IDCANCEL,
-                        [form](HWND d, UINT m, WPARAM w, LPARAM) {
-                          return LoginMessage(d, m, w, form);
-                        });
+  const INT_PTR r = guarded::RunModal(
+      ThisLibrary(), MAKEINTRESOURCEA(PLR_DLG_LOGIN), IsWindow(owner) ? owner : nullptr, "Login",
+      IDCANCEL, [form](HWND d, UINT m, WPARAM w, LPARAM) { return LoginMessage(d, m, w, form); });
   return r == IDOK;
 }
 

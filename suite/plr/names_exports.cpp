@@ -29,7 +29,7 @@ char* WINAPI PLR_PackName(char* out, const char* last, const char* first, const 
                           short size) {
   if (!out || size <= 0) return out;
   *out = 0;
-  return guarded::Call<char *>(out, [&] {
+  return guarded::Call<char*>(out, [&] {
     CopyCut(plr::PackName(last, first, middle), out, (size_t)size);
     return out;
   });
@@ -58,7 +58,7 @@ const char* WINAPI PLR_GetString(short number) {
 char* WINAPI PlrFormatPhone(char* out, const char* digits) {
   if (!out) return out;
   *out = 0;
-  return guarded::Call<char *>(out, [&] {
+  return guarded::Call<char*>(out, [&] {
     CopyCut(plr::FormatPhone(digits), out, 20);
     return out;
   });

@@ -53,8 +53,7 @@ short WINAPI PlrGetDataDirectory(char* buffer, short size) {
   *buffer = 0;
   return guarded::Call<short>(0, [&]() -> short {
     const std::string dir = plr::DataDirectory();
-    if (dir.size() >= (size_t)size)
-      return 0;
+    if (dir.size() >= (size_t)size) return 0;
     memcpy(buffer, dir.c_str(), dir.size() + 1);
     return (short)dir.size();
   });

@@ -24,10 +24,6 @@ struct DialogState {
   long result = 0;
 };
 
-DialogState* StateOf(HWND dlg) {
-  return reinterpret_cast<DialogState*>(GetWindowLongPtrA(dlg, DWLP_USER));
-}
-
 std::string Text(const DialogState& st, UINT id) {
   char text[1024] = "";
   LoadStringA(st.module, id, text, sizeof text);
@@ -114,7 +110,6 @@ void InitSigning(HWND dlg, const DialogState& st) {
 }
 
 BOOL OnInit(HWND dlg, DialogState* st) {
-  SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(st));
   PlrPlaceDialog(dlg, st->request.owner, 10);
   SetItem(dlg, IDC_SIG_PATIENT, PatientText(*st));
   SetItem(dlg, IDC_SIG_DATE, DateText(st->request.noteDate, Text(*st, IDS_SIG_NO_DATE)));
@@ -188,13 +183,10 @@ void OnCommand(HWND dlg, DialogState* st, WORD id, WORD code) {
   }
 }
 
-INT_PTR DialogMessage(HWND dlg, UINT msg, WPARAM wp, DialogState *st) {
+INT_PTR DialogMessage(HWND dlg, UINT msg, WPARAM wp, DialogState* st) {
   switch (msg) {
-  case WM_INITDIALOG:
-    return OnInit(dlg, st);
-  case WM_COMMAND:
-    OnCommand(dlg, st, LOWORD(wp), HIWORD(wp));
-    return TRUE;
+    case WM_INITDIALOG: return OnInit(dlg, st);
+    case WM_COMMAND: OnCommand(dlg, st, LOWORD(wp), HIWORD(wp)); return TRUE;
   }
   return FALSE;
 }
@@ -207,9 +199,7 @@ long RunSignatureDialog(HINSTANCE module, const SignatureRequest& request) {
   // A failing dialog ends with 0: no signature is taken.
   const INT_PTR ended = guarded::RunModal(
       module, MAKEINTRESOURCEA(IDD_SIGNATURE), request.owner, "Signature", 0,
-      [&](HWND dlg, UINT m, WPARAM w, LPARAM) {
-        return DialogMessage(dlg, m, w, &st);
-      });
+      [&](HWND dlg, UINT m, WPARAM w, LPARAM) { return DialogMessage(dlg, m, w, &st); });
   UnregisterPadClass(module);
   return ended > 0 ? st.result : 0;
 }

@@ -1,12 +1,8 @@
 /*
-** test_guarded_window.cpp - the shared dialog, window and subclass procedures,
-*on a small dialog
-** template of the test's own: a handler that throws ends its dialog with the
-*dialog's failure
-** result (the failure reported once, the process going on), each dialog and
-*window gets the
-** state it was created with, and the export guard answers its caller's failure
-*value.
+** test_guarded_window.cpp - the shared dialog, window and subclass procedures, on a small dialog
+** template of the test's own: a handler that throws ends its dialog with the dialog's failure
+** result (the failure reported once, the process going on), each dialog and window gets the
+** state it was created with, and the export guard answers its caller's failure value.
 */
 #include <gtest/gtest.h>
 
@@ -22,29 +18,25 @@
 namespace {
 
 constexpr int kProbe = 200, kText = 1001, kNested = 1002;
-const char *const kProbeName = MAKEINTRESOURCEA(kProbe);
+const char* const kProbeName = MAKEINTRESOURCEA(kProbe);
 
 /* Counts the reports of the shared procedures while it lives. */
 class ReportCount {
-public:
-  ReportCount() : before_(guarded::SetFailureReporter(Count)) {
-    texts().clear();
-  }
+ public:
+  ReportCount() : before_(guarded::SetFailureReporter(Count)) { texts().clear(); }
   ~ReportCount() { guarded::SetFailureReporter(before_); }
-  static std::vector<std::string> &texts() {
+  static std::vector<std::string>& texts() {
     static std::vector<std::string> all;
     return all;
   }
 
-private:
-  static void Count(const char *text) { texts().push_back(text); }
+ private:
+  static void Count(const char* text) { texts().push_back(text); }
   guarded::FailureReporter before_;
 };
 
-/* The probe dialog: shows `text`, keeps what was typed on OK, and once `failAt`
-*arrives throws
-** on that and on every message after it, as a handler in a broken state would.
- */
+/* The probe dialog: shows `text`, keeps what was typed on OK, and once `failAt` arrives throws
+** on that and on every message after it, as a handler in a broken state would. */
 struct Probe : guarded::GuardedDialog {
   Probe(std::string t, UINT fail, INT_PTR failure)
       : GuardedDialog("probe", failure), text(std::move(t)), failAt(fail) {}
@@ -52,100 +44,77 @@ struct Probe : guarded::GuardedDialog {
   UINT failAt = 0;
   bool failing = false;
   bool destroyed = false;
-  Probe *nested = nullptr; // opened by the Another button
+  Probe* nested = nullptr;  // opened by the Another button
   INT_PTR nestedResult = 0;
 
   INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) override {
-    if (message == WM_DESTROY)
-      destroyed = true;
-    // A command is a button's click: not the edit's own notifications while it
-    // is filled.
-    if (message == failAt &&
-        (message != WM_COMMAND || HIWORD(wParam) == BN_CLICKED))
+    if (message == WM_DESTROY) destroyed = true;
+    // A command is a button's click: not the edit's own notifications while it is filled.
+    if (message == failAt && (message != WM_COMMAND || HIWORD(wParam) == BN_CLICKED))
       failing = true;
-    if (failing)
-      throw std::runtime_error("probe failed");
+    if (failing) throw std::runtime_error("probe failed");
     if (message == WM_INITDIALOG) {
       SetDlgItemTextA(dialog, kText, text.c_str());
       return TRUE;
     }
-    if (message != WM_COMMAND)
-      return FALSE;
+    if (message != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-    case IDOK:
-      text = ModalDriver::Text(dialog, kText);
-      EndDialog(dialog, IDOK);
-      return TRUE;
-    case IDCANCEL:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    case kNested:
-      nestedResult = guarded::RunModal(GetModuleHandleA(nullptr), kProbeName,
-                                       dialog, *nested);
-      return TRUE;
-    default:
-      return FALSE;
+      case IDOK: text = ModalDriver::Text(dialog, kText); EndDialog(dialog, IDOK); return TRUE;
+      case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+      case kNested:
+        nestedResult = guarded::RunModal(GetModuleHandleA(nullptr), kProbeName, dialog, *nested);
+        return TRUE;
+      default: return FALSE;
     }
   }
 };
 
-INT_PTR RunProbe(Probe &probe) {
-  return guarded::RunModal(GetModuleHandleA(nullptr), kProbeName, nullptr,
-                           probe);
+INT_PTR RunProbe(Probe& probe) {
+  return guarded::RunModal(GetModuleHandleA(nullptr), kProbeName, nullptr, probe);
 }
 
 /* Makes the dialog paint now, and presses OK should the paint not end it. */
 void PaintThenOk(HWND dialog) {
   InvalidateRect(dialog, nullptr, TRUE);
   UpdateWindow(dialog);
-  if (IsWindow(dialog))
-    ModalDriver::Press(dialog, IDOK);
+  if (IsWindow(dialog)) ModalDriver::Press(dialog, IDOK);
 }
 
-} // namespace
+}  // namespace
 
-// At initialisation, on a command and while painting, with the failure values
-// the product's openers expect: the dialog ends with that value, its ending
-// still reaches the handler (which keeps failing), and the failure is reported
-// once.
+// At initialisation, on a command and while painting, with the failure values the product's
+// openers expect: the dialog ends with that value, its ending still reaches the handler (which
+// keeps failing), and the failure is reported once.
 TEST(GuardedDialog, AFailingHandlerEndsTheDialogWithItsFailureResult) {
   struct Case {
     UINT failAt;
     INT_PTR failure;
-  } cases[] = {{WM_INITDIALOG, -1},
-               {WM_COMMAND, IDCANCEL},
-               {WM_COMMAND, 0},
-               {WM_PAINT, -1}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "message " << c.failAt << ", failure " << c.failure);
+  } cases[] = {{WM_INITDIALOG, -1}, {WM_COMMAND, IDCANCEL}, {WM_COMMAND, 0}, {WM_PAINT, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "message " << c.failAt << ", failure " << c.failure);
     ModalDriver driver;
     ReportCount reports;
-    if (c.failAt == WM_COMMAND)
-      driver.Expect([](HWND d) { ModalDriver::Press(d, IDOK); });
-    if (c.failAt == WM_PAINT)
-      driver.Expect(PaintThenOk);
+    if (c.failAt == WM_COMMAND) driver.Expect([](HWND d) { ModalDriver::Press(d, IDOK); });
+    if (c.failAt == WM_PAINT) driver.Expect(PaintThenOk);
     Probe probe("kept", c.failAt, c.failure);
     EXPECT_EQ(RunProbe(probe), c.failure);
     EXPECT_TRUE(probe.Failed());
     EXPECT_TRUE(probe.destroyed) << "the dialog's ending reached its handler";
     EXPECT_EQ(probe.text, "kept");
     ASSERT_EQ(reports.texts().size(), 1u);
-    EXPECT_NE(reports.texts()[0].find("\"probe\""), std::string::npos)
-        << reports.texts()[0];
-    EXPECT_NE(reports.texts()[0].find("probe failed"), std::string::npos)
-        << reports.texts()[0];
+    EXPECT_NE(reports.texts()[0].find("\"probe\""), std::string::npos) << reports.texts()[0];
+    EXPECT_NE(reports.texts()[0].find("probe failed"), std::string::npos) << reports.texts()[0];
     EXPECT_EQ(driver.Unexpected(), 0);
   }
 }
 
-// A handler that does not fail: the dialog's own result, nothing reported; and
-// the same object may run its dialog again.
+// A handler that does not fail: the dialog's own result, nothing reported; and the same object
+// may run its dialog again.
 TEST(GuardedDialog, AHandlerThatDoesNotFailGivesTheDialogsResult) {
   ModalDriver driver;
   ReportCount reports;
-  Probe probe("first", WM_NULL - 1, -1); // a message that never comes
-  for (const char *typed : {"second", "third"}) {
+  Probe probe("first", WM_NULL - 1, -1);  // a message that never comes
+  for (const char* typed : {"second", "third"}) {
     driver.Expect([typed](HWND d) {
       ModalDriver::SetText(d, kText, typed);
       ModalDriver::Press(d, IDOK);
@@ -157,8 +126,8 @@ TEST(GuardedDialog, AHandlerThatDoesNotFailGivesTheDialogsResult) {
   EXPECT_TRUE(reports.texts().empty());
 }
 
-// Two dialogs of one kind open at once, the second owned by the first: each
-// shows and keeps its own state, and the second's failure ends only the second.
+// Two dialogs of one kind open at once, the second owned by the first: each shows and keeps its
+// own state, and the second's failure ends only the second.
 TEST(GuardedDialog, TwoDialogsOpenAtOnceKeepTheirOwnState) {
   for (const bool secondFails : {false, true}) {
     SCOPED_TRACE(secondFails ? "the second fails" : "neither fails");
@@ -171,7 +140,7 @@ TEST(GuardedDialog, TwoDialogsOpenAtOnceKeepTheirOwnState) {
     driver.Expect([&](HWND d) {
       outerShown = ModalDriver::Text(d, kText);
       ModalDriver::SetText(d, kText, "outer typed");
-      ModalDriver::Press(d, kNested); // runs the inner dialog to its end
+      ModalDriver::Press(d, kNested);  // runs the inner dialog to its end
       outerAfter = ModalDriver::Text(d, kText);
       ModalDriver::Press(d, IDOK);
     });
@@ -215,30 +184,24 @@ TEST(GuardedDialog, AFailingModelessDialogIsDestroyed) {
 namespace {
 
 constexpr UINT kAsk = WM_APP + 1;
-constexpr const char *kProbeClass = "GuardedProbeWindow";
+constexpr const char* kProbeClass = "GuardedProbeWindow";
 
-/* A probe window: answers kAsk with its own number, throws on `failAt` (and
- * counts paints). */
+/* A probe window: answers kAsk with its own number, throws on `failAt` (and counts paints). */
 struct ProbeWindow : guarded::GuardedWindow {
-  ProbeWindow(LRESULT n, UINT fail)
-      : GuardedWindow("probe window"), number(n), failAt(fail) {}
+  ProbeWindow(LRESULT n, UINT fail) : GuardedWindow("probe window"), number(n), failAt(fail) {}
   LRESULT number;
   UINT failAt;
   int paints = 0;
 
-  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam,
-                    LPARAM lParam) override {
-    if (message == WM_PAINT)
-      ++paints;
-    if (message == failAt)
-      throw std::bad_alloc();
-    if (message == kAsk)
-      return number;
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PAINT) ++paints;
+    if (message == failAt) throw std::bad_alloc();
+    if (message == kAsk) return number;
     return DefWindowProcA(window, message, wParam, lParam);
   }
 };
 
-HWND CreateProbe(ProbeWindow &object) {
+HWND CreateProbe(ProbeWindow& object) {
   static const bool registered = [] {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = guarded::WindowProc;
@@ -247,22 +210,17 @@ HWND CreateProbe(ProbeWindow &object) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     return RegisterClassA(&wc) != 0;
   }();
-  if (!registered)
-    return nullptr;
-  return CreateWindowExA(0, kProbeClass, "probe",
-                         WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
-                         nullptr, nullptr, GetModuleHandleA(nullptr), &object);
+  if (!registered) return nullptr;
+  return CreateWindowExA(0, kProbeClass, "probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                         100, nullptr, nullptr, GetModuleHandleA(nullptr), &object);
 }
 
-bool NeedsPaint(HWND window) {
-  return GetUpdateRect(window, nullptr, FALSE) != FALSE;
-}
+bool NeedsPaint(HWND window) { return GetUpdateRect(window, nullptr, FALSE) != FALSE; }
 
-} // namespace
+}  // namespace
 
-// Each window answers with its own object; a failing paint is validated (it
-// does not come back at once) and reported once however often it fails; the
-// window stays.
+// Each window answers with its own object; a failing paint is validated (it does not come back
+// at once) and reported once however often it fails; the window stays.
 TEST(GuardedWindow, EachWindowHasItsOwnObjectAndAFailingPaintIsValidated) {
   ReportCount reports;
   ProbeWindow one(11, WM_PAINT), two(22, WM_NULL - 1);
@@ -287,8 +245,8 @@ TEST(GuardedWindow, EachWindowHasItsOwnObjectAndAFailingPaintIsValidated) {
   EXPECT_EQ(guarded::WindowOf(first), nullptr);
 }
 
-// A failure while the window is created makes the creation fail; one on any
-// other message gets the default procedure's answer.
+// A failure while the window is created makes the creation fail; one on any other message gets
+// the default procedure's answer.
 TEST(GuardedWindow, AFailureWhileCreatedFailsTheCreation) {
   for (const UINT failAt : {UINT{WM_NCCREATE}, UINT{WM_CREATE}}) {
     SCOPED_TRACE(failAt);
@@ -301,8 +259,7 @@ TEST(GuardedWindow, AFailureWhileCreatedFailsTheCreation) {
   ProbeWindow probe(1, kAsk);
   HWND window = CreateProbe(probe);
   ASSERT_TRUE(window);
-  EXPECT_EQ(SendMessageA(window, kAsk, 0, 0), 0)
-      << "the default procedure's answer";
+  EXPECT_EQ(SendMessageA(window, kAsk, 0, 0), 0) << "the default procedure's answer";
   EXPECT_TRUE(IsWindow(window));
   DestroyWindow(window);
 }
@@ -313,24 +270,20 @@ namespace {
 struct ThrowingEdit : guarded::GuardedSubclass {
   ThrowingEdit() : GuardedSubclass("probe edit") {}
   int seen = 0;
-  LRESULT OnMessage(HWND control, UINT message, WPARAM wParam,
-                    LPARAM lParam) override {
-    if (message == WM_SETTEXT)
-      throw std::logic_error("no text");
-    if (message == WM_CHAR)
-      ++seen;
+  LRESULT OnMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SETTEXT) throw std::logic_error("no text");
+    if (message == WM_CHAR) ++seen;
     return CallOriginal(control, message, wParam, lParam);
   }
 };
 
-} // namespace
+}  // namespace
 
-// The subclassed control gets what its handler failed on through its own
-// procedure.
+// The subclassed control gets what its handler failed on through its own procedure.
 TEST(GuardedSubclass, AFailingHandlerHandsTheMessageToTheControl) {
   ReportCount reports;
-  HWND edit = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 100, 20, nullptr,
-                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
   ASSERT_TRUE(edit);
   const LONG_PTR editProc = GetWindowLongPtrA(edit, GWLP_WNDPROC);
   ThrowingEdit subclass;
@@ -347,27 +300,22 @@ TEST(GuardedSubclass, AFailingHandlerHandsTheMessageToTheControl) {
   DestroyWindow(edit);
 }
 
-// The export guard: the body's value, or the caller's failure value with why it
-// failed.
+// The export guard: the body's value, or the caller's failure value with why it failed.
 TEST(GuardedCall, AnExceptionGivesTheCallersFailureValue) {
   struct Case {
-    int thrown; // 0 none, 1 bad_alloc, 2 another std::exception, 3 not a
-                // std::exception
+    int thrown;  // 0 none, 1 bad_alloc, 2 another std::exception, 3 not a std::exception
     short expected;
-    int noMemorySeen; // -1: the failure callback not called
+    int noMemorySeen;  // -1: the failure callback not called
   } cases[] = {{0, 7, -1}, {1, -2, 1}, {2, -2, 0}, {3, -2, 0}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.thrown);
     int noMemory = -1;
     const short r = guarded::Call<short>(
         -2,
         [&]() -> short {
-          if (c.thrown == 1)
-            throw std::bad_alloc();
-          if (c.thrown == 2)
-            throw std::runtime_error("x");
-          if (c.thrown == 3)
-            throw 5;
+          if (c.thrown == 1) throw std::bad_alloc();
+          if (c.thrown == 2) throw std::runtime_error("x");
+          if (c.thrown == 3) throw 5;
           return 7;
         },
         [&](bool m) { noMemory = m; });
@@ -375,8 +323,7 @@ TEST(GuardedCall, AnExceptionGivesTheCallersFailureValue) {
     EXPECT_EQ(noMemory, c.noMemorySeen);
   }
   // A failure while recording the failure still gives the failure value.
-  EXPECT_EQ(
-      guarded::Call<long>(
-          9L, []() -> long { throw 1; }, [](bool) { throw std::bad_alloc(); }),
-      9L);
+  EXPECT_EQ(guarded::Call<long>(
+                9L, []() -> long { throw 1; }, [](bool) { throw std::bad_alloc(); }),
+            9L);
 }
