@@ -108,16 +108,47 @@ HWND CreateModeless(HINSTANCE instance, const char* name, HWND owner, GuardedDia
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return WindowMessage(window, message, wParam, lParam, nullptr);
+}
+
+namespace {
+
+/* The object of a window being created: made by `make`, or its creation parameter; null when
+** there is none or it cannot be kept. */
+GuardedWindow* TakeObject(HWND window, LPARAM lParam, GuardedWindow* (*make)()) {
+  GuardedWindow* object = nullptr;
+  if (make) {
+    try {
+      object = make();
+    } catch (...) {
+      return nullptr;
+    }
+  } else {
+    object = static_cast<GuardedWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+  }
+  if (object && !SetPropA(window, kWindowProperty, object)) {
+    if (make) delete object;
+    return nullptr;
+  }
+  return object;
+}
+
+}  // namespace
+
+LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                      GuardedWindow* (*make)()) {
   GuardedWindow* object = nullptr;
   if (message == WM_NCCREATE) {
-    object = static_cast<GuardedWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    if (!object || !SetPropA(window, kWindowProperty, object)) return FALSE;
+    object = TakeObject(window, lParam, make);
+    if (!object) return FALSE;
     object->failed_ = false;
+    object->owned_ = make != nullptr;
   } else {
     object = WindowOf(window);
   }
   // WM_GETMINMAXINFO comes before WM_NCCREATE; nothing comes after WM_NCDESTROY.
   if (!object) return DefWindowProcA(window, message, wParam, lParam);
+  const bool owned = object->owned_;
   LRESULT answer = 0;
   try {
     answer = object->OnMessage(window, message, wParam, lParam);
@@ -134,7 +165,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       answer = DefWindowProcA(window, message, wParam, lParam);
     }
   }
-  if (message == WM_NCDESTROY) RemovePropA(window, kWindowProperty);
+  if (message == WM_NCDESTROY) {
+    RemovePropA(window, kWindowProperty);
+    if (owned) delete object;
+  }
   return answer;
 }
 

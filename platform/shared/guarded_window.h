@@ -98,14 +98,32 @@ class GuardedWindow {
   explicit GuardedWindow(const char* name) : name_(name) {}
 
  private:
-  friend LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  friend LRESULT WindowMessage(HWND, UINT, WPARAM, LPARAM, GuardedWindow* (*)());
   const char* name_;
   bool failed_ = false;
+  bool owned_ = false; /* made by OwnedWindowProc, deleted with its window */
 };
 
 /* The shared window procedure: the lpfnWndProc of a class whose windows are created with their
 ** object as the creation parameter (CreateWindowExA's last argument). */
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* What WindowProc and OwnedWindowProc share: `make`, when given, makes the object of a window
+** that is being created. */
+LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                      GuardedWindow* (*make)());
+
+/* The procedure of a class whose windows others create (a control of a dialog template, whose
+** creation parameter is not ours): each window gets a new T (a GuardedWindow with a default
+** constructor) when it is created, deleted after its last message. */
+template <class T>
+GuardedWindow* MakeWindowObject() {
+  return new T();
+}
+template <class T>
+LRESULT CALLBACK OwnedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return WindowMessage(window, message, wParam, lParam, MakeWindowObject<T>);
+}
 
 /* A window with a function object for handler (see DialogFunction). */
 template <class Handler>

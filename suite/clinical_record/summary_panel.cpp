@@ -5,14 +5,13 @@
 
 namespace {
 
-/* A panel's rows and columns; the panel's window object, made with the window and deleted with
+/* A panel's rows and columns: the panel's window object, made with the window and deleted with
 ** it. */
 struct PanelState : guarded::GuardedWindow {
-  explicit PanelState(std::vector<int> c) : GuardedWindow("summary panel"), columns(std::move(c)) {}
+  PanelState() : GuardedWindow("summary panel") {}
   LRESULT OnMessage(HWND panel, UINT message, WPARAM wp, LPARAM lp) override;
   PanelRows rows;
   std::vector<int> columns;
-  bool* taken = nullptr; /* set when the window takes the object, until then */
 };
 
 struct PanelFonts {
@@ -66,16 +65,9 @@ void Paint(HWND panel) {
 
 LRESULT PanelState::OnMessage(HWND panel, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
-    case WM_NCCREATE:
-      if (taken) *taken = true;
-      taken = nullptr;
-      return DefWindowProcA(panel, message, wp, lp);
     case WM_PAINT: Paint(panel); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: InvalidateRect(panel, nullptr, FALSE); return 0;
-    case WM_NCDESTROY:
-      delete this;  // the last message: nothing of the object is used after it
-      return DefWindowProcA(panel, message, wp, lp);
     default: return DefWindowProcA(panel, message, wp, lp);
   }
 }
@@ -112,7 +104,7 @@ int PanelHeight(int rows, const PanelMetrics& m) {
 bool RegisterPanelClass(HINSTANCE instance) {
   WNDCLASSA wc{};
   if (GetClassInfoA(instance, kPanelClass, &wc)) return true;
-  wc.lpfnWndProc = guarded::WindowProc;
+  wc.lpfnWndProc = guarded::OwnedWindowProc<PanelState>;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kPanelClass;
@@ -120,14 +112,12 @@ bool RegisterPanelClass(HINSTANCE instance) {
 }
 
 HWND CreatePanel(HWND parent, HINSTANCE instance, int id, std::vector<int> columns) {
-  if (columns.empty()) columns.push_back(0);
-  auto* state = new PanelState(std::move(columns));
-  bool taken = false;
-  state->taken = &taken;
   HWND panel = CreateWindowExA(0, kPanelClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, state);
-  // Once the window has taken the object its WM_NCDESTROY deletes it, a failed creation's too.
-  if (!taken) delete state;
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                               nullptr);
+  if (!panel) return nullptr;
+  if (columns.empty()) columns.push_back(0);
+  StateOf(panel)->columns = std::move(columns);
   return panel;
 }
 
