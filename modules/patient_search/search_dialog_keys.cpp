@@ -6,6 +6,7 @@
 */
 #include "search_dialog.h"
 
+#include "shared/guarded_window.h"
 #include "suite_dialogs.h"
 
 namespace {
@@ -33,22 +34,31 @@ bool ListMoves(HWND list, WPARAM wp) {
   return true;
 }
 
+/* Both run under the shared guard: a key whose handling failed leaves the window as it was. */
 LRESULT CALLBACK ListKeys(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    if (msg == WM_KEYDOWN && ListMoves(list, wp)) return 0;
-  } catch (...) {
-    return 0;  // the window stays as it was
-  }
-  return CallWindowProcA(SearchDialog().listProc, list, msg, wp, lp);
+  static bool failed = false;  // reported once
+  return guarded::Message(
+      "patient search list", msg, &failed,
+      [&] {
+        if (msg == WM_KEYDOWN && ListMoves(list, wp)) return LRESULT{0};
+        return CallWindowProcA(SearchDialog().listProc, list, msg, wp, lp);
+      },
+      [] { return LRESULT{0}; });
 }
 
 LRESULT CALLBACK EditKeys(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_KEYDOWN && IsListKey(wp)) {
-    HWND list = GetDlgItem(GetParent(edit), IDC_PATFIND_LIST);
-    SetFocus(list);
-    return SendMessageA(list, WM_KEYDOWN, wp, lp);
-  }
-  return CallWindowProcA(SearchDialog().editProc, edit, msg, wp, lp);
+  static bool failed = false;  // reported once
+  return guarded::Message(
+      "patient search text", msg, &failed,
+      [&] {
+        if (msg == WM_KEYDOWN && IsListKey(wp)) {
+          HWND list = GetDlgItem(GetParent(edit), IDC_PATFIND_LIST);
+          SetFocus(list);
+          return SendMessageA(list, WM_KEYDOWN, wp, lp);
+        }
+        return CallWindowProcA(SearchDialog().editProc, edit, msg, wp, lp);
+      },
+      [] { return LRESULT{0}; });
 }
 
 }  // namespace

@@ -39,8 +39,14 @@ void Report(const char* kind, const char* name, UINT message) {
   g_reporter(text);
 }
 
-/* Marks `failed` and reports, the first time only; nothing of it may throw on. */
-void FailOnce(bool* failed, const char* kind, const char* name, UINT message) noexcept {
+template <class T>
+T* ObjectOf(HWND window, const char* property) {
+  return window ? static_cast<T*>(GetPropA(window, property)) : nullptr;
+}
+
+}  // namespace
+
+void ReportFailure(bool* failed, const char* kind, const char* name, UINT message) noexcept {
   if (*failed) return;
   *failed = true;
   try {
@@ -48,13 +54,6 @@ void FailOnce(bool* failed, const char* kind, const char* name, UINT message) no
   } catch (...) {
   }
 }
-
-template <class T>
-T* ObjectOf(HWND window, const char* property) {
-  return window ? static_cast<T*>(GetPropA(window, property)) : nullptr;
-}
-
-}  // namespace
 
 FailureReporter SetFailureReporter(FailureReporter reporter) {
   const FailureReporter before = g_reporter;
@@ -82,7 +81,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     answer = object->OnMessage(dialog, message, wParam, lParam);
   } catch (...) {
     const bool first = !object->failed_;
-    FailOnce(&object->failed_, "dialog", object->name_, message);
+    ReportFailure(&object->failed_, "dialog", object->name_, message);
     if (first) {
       if (object->modeless_)
         DestroyWindow(dialog);
@@ -153,7 +152,7 @@ LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
   try {
     answer = object->OnMessage(window, message, wParam, lParam);
   } catch (...) {
-    FailOnce(&object->failed_, "window", object->name_, message);
+    ReportFailure(&object->failed_, "window", object->name_, message);
     if (message == WM_NCCREATE)
       answer = FALSE;  // the creation fails
     else if (message == WM_CREATE)
@@ -190,7 +189,7 @@ LRESULT CALLBACK SubclassProc(HWND control, UINT message, WPARAM wParam, LPARAM 
   try {
     answer = object->OnMessage(control, message, wParam, lParam);
   } catch (...) {
-    FailOnce(&object->failed_, "control", object->name_, message);
+    ReportFailure(&object->failed_, "control", object->name_, message);
     answer = CallWindowProcA(original, control, message, wParam, lParam);
   }
   if (message == WM_NCDESTROY) {

@@ -170,6 +170,29 @@ class GuardedSubclass {
 /* The shared procedure of subclassed controls (GuardedSubclass::Attach installs it). */
 LRESULT CALLBACK SubclassProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
+/* Reports the failure in flight (only called inside a catch) of the handler `name` of a `kind`
+** ("dialog", "window", "control") at `message`, unless `*failed` says it was reported; sets it. */
+void ReportFailure(bool* failed, const char* kind, const char* name, UINT message) noexcept;
+
+/* The guard of a procedure whose state lives where the suite's own layout puts it (an object in
+** the window's extra bytes or a property it fixes), so it cannot be one of the objects above:
+** `handler()`'s answer, or, when it throws, the failure reported once per `failed` flag and
+** `onFailure()`'s answer (what the control's own or the default procedure answers). */
+template <class Handler, class OnFailure>
+LRESULT Message(const char* name, UINT message, bool* failed, Handler&& handler,
+                OnFailure&& onFailure) noexcept {
+  try {
+    return handler();
+  } catch (...) {
+    ReportFailure(failed, "procedure", name, message);
+  }
+  try {
+    return onFailure();
+  } catch (...) {
+    return 0;
+  }
+}
+
 /* Where failures are reported: by default the debugger's output. Replaces the reporter (null:
 ** the default) and returns the one before. */
 typedef void (*FailureReporter)(const char* text);
