@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,40 @@ TEST_F(ServiceTableTest, DeleteTakesIndexAndNoteAlong) {
   EXPECT_EQ(Slot<ClGetClinicalNoteTextFn>(CL_SLOT_GET_CLINICAL_NOTE_TEXT)(nullptr, kElena, Ago(190), note, 60), 0)
       << "the clinical note of that day stays";
   EXPECT_EQ(del(nullptr, kElena, Ago(190)), 101);
+}
+
+/* ---- the border of every slot ---- */
+
+short WINAPI ReadOutOfMemory(KDB_HANDLE, short, const void*, void*) { throw std::bad_alloc(); }
+KDB_SET WINAPI SetOutOfMemory(KDB_HANDLE, short, short, const void*, void*, short) {
+  throw std::bad_alloc();
+}
+
+// A failure inside a slot's work (the record database running out of memory under a read) does
+// not leave the slot: each answers its own failure value, and the stored record is untouched.
+TEST_F(ServiceTableTest, AFailureInsideASlotAnswersThatSlotsFailureValue) {
+  std::vector<uint8_t> summary = Patterned(ps::kSize);
+  std::vector<uint8_t> b = Patterned(80);
+  char* text = reinterpret_cast<char*>(b.data());
+  {
+    ReplacedEntry find(PE_KDB_FindRec, reinterpret_cast<void*>(&ReadOutOfMemory));
+    ReplacedEntry from(PE_KDB_GreaterThanOrEqualRec, reinterpret_cast<void*>(&ReadOutOfMemory));
+    ReplacedEntry upTo(PE_KDB_LessThanOrEqualRec, reinterpret_cast<void*>(&ReadOutOfMemory));
+    ReplacedEntry set(PE_KDB_StartSet, reinterpret_cast<void*>(&SetOutOfMemory));
+    EXPECT_EQ(Slot<ClGetPatientSummaryFn>(CL_SLOT_GET_PATIENT_SUMMARY)(nullptr, kElena,
+                                                                       summary.data()),
+              2);
+    EXPECT_EQ(Slot<ClGetClinicalNoteTextFn>(CL_SLOT_GET_CLINICAL_NOTE_TEXT)(nullptr, kElena,
+                                                                            Ago(10), text, 70),
+              CL_NOT_FOUND);
+    EXPECT_EQ(Slot<ClSaveExamNoteTextFn>(CL_SLOT_SAVE_EXAM_NOTE_TEXT)(
+                  nullptr, kElena, Ago(185), "Tissue healthy; #19 watched.", Ago(190)),
+              CL_NOTE_TEXT_FAILED);
+  }
+  EXPECT_EQ(Slot<ClGetExamNoteTextFn>(CL_SLOT_GET_EXAM_NOTE_TEXT)(nullptr, kElena, Ago(190), text,
+                                                                  70),
+            0);
+  EXPECT_STREQ(text, "Tissue healthy; watch #19.");
 }
 
 /* ---- slots 12-13: exam notes ---- */

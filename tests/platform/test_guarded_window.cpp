@@ -266,6 +266,72 @@ TEST(GuardedWindow, AFailureWhileCreatedFailsTheCreation) {
 
 namespace {
 
+constexpr const char* kOwnedClass = "GuardedOwnedProbe";
+
+/* A window object the shared procedure makes for each window of its class; counts the live. */
+struct Owned : guarded::GuardedWindow {
+  static int live;
+  Owned() : GuardedWindow("owned probe") { ++live; }
+  ~Owned() override { --live; }
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kAsk) return reinterpret_cast<LRESULT>(this);
+    if (message == kAsk + 1) throw std::runtime_error("owned failed");
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+};
+int Owned::live = 0;
+
+}  // namespace
+
+// A class whose windows others create: each window gets an object of its own, which goes with
+// the window; a failure on one leaves it and the other alone.
+TEST(GuardedWindow, AClassOfOwnedObjectsGivesEachWindowItsOwn) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = guarded::OwnedWindowProc<Owned>;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kOwnedClass;
+  ASSERT_TRUE(RegisterClassA(&wc));
+  ReportCount reports;
+  HWND a = CreateWindowExA(0, kOwnedClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  HWND b = CreateWindowExA(0, kOwnedClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(Owned::live, 2);
+  const LRESULT first = SendMessageA(a, kAsk, 0, 0), second = SendMessageA(b, kAsk, 0, 0);
+  EXPECT_NE(first, 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(reinterpret_cast<LRESULT>(guarded::WindowOf(a)), first);
+  EXPECT_EQ(SendMessageA(a, kAsk + 1, 0, 0), 0);
+  EXPECT_TRUE(guarded::WindowOf(a)->Failed());
+  EXPECT_FALSE(guarded::WindowOf(b)->Failed());
+  DestroyWindow(a);
+  EXPECT_EQ(Owned::live, 1);
+  DestroyWindow(b);
+  EXPECT_EQ(Owned::live, 0);
+  EXPECT_EQ(reports.texts().size(), 1u);
+}
+
+// The guard of a procedure that keeps its own state: the handler's answer, or the fallback's
+// after a failure, reported once per flag.
+TEST(GuardedMessage, AFailureGetsTheFallbacksAnswerReportedOnce) {
+  ReportCount reports;
+  bool failed = false;
+  EXPECT_EQ(guarded::Message(
+                "p", WM_USER, &failed, [] { return LRESULT{5}; }, [] { return LRESULT{9}; }),
+            5);
+  for (int round = 0; round < 2; ++round)
+    EXPECT_EQ(guarded::Message(
+                  "p", WM_USER, &failed, []() -> LRESULT { throw std::bad_alloc(); },
+                  [] { return LRESULT{9}; }),
+              9);
+  EXPECT_TRUE(failed);
+  ASSERT_EQ(reports.texts().size(), 1u);
+  EXPECT_NE(reports.texts()[0].find("\"p\""), std::string::npos) << reports.texts()[0];
+}
+
+namespace {
+
 /* Refuses to take a text by throwing; counts the characters it saw. */
 struct ThrowingEdit : guarded::GuardedSubclass {
   ThrowingEdit() : GuardedSubclass("probe edit") {}
