@@ -22,8 +22,6 @@ struct SearchDialogState {
   short result = 0;
   long patient = 0;
   bool archivedShown = false;
-  WNDPROC listProc = nullptr; /* the procedures 903 and 904 had before the dialog's own */
-  WNDPROC editProc = nullptr;
   int rememberedSelection = -1;
   SearchWindow window;
   bool quietEdit = false; /* the dialog itself is setting the search text */

@@ -34,39 +34,35 @@ bool ListMoves(HWND list, WPARAM wp) {
   return true;
 }
 
-/* Both run under the shared guard: a key whose handling failed leaves the window as it was. */
-LRESULT CALLBACK ListKeys(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
-  static bool failed = false;  // reported once
-  return guarded::Message(
-      "patient search list", msg, &failed,
-      [&] {
-        if (msg == WM_KEYDOWN && ListMoves(list, wp)) return LRESULT{0};
-        return CallWindowProcA(SearchDialog().listProc, list, msg, wp, lp);
-      },
-      [] { return LRESULT{0}; });
-}
+/* The result list's keys; a key whose handling failed goes to the list itself. */
+struct ListKeys : guarded::GuardedSubclass {
+  ListKeys() : GuardedSubclass("patient search list") {}
+  LRESULT OnMessage(HWND list, UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_KEYDOWN && ListMoves(list, wp)) return 0;
+    return CallOriginal(list, msg, wp, lp);
+  }
+};
 
-LRESULT CALLBACK EditKeys(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
-  static bool failed = false;  // reported once
-  return guarded::Message(
-      "patient search text", msg, &failed,
-      [&] {
-        if (msg == WM_KEYDOWN && IsListKey(wp)) {
-          HWND list = GetDlgItem(GetParent(edit), IDC_PATFIND_LIST);
-          SetFocus(list);
-          return SendMessageA(list, WM_KEYDOWN, wp, lp);
-        }
-        return CallWindowProcA(SearchDialog().editProc, edit, msg, wp, lp);
-      },
-      [] { return LRESULT{0}; });
-}
+/* The search text's keys. */
+struct EditKeys : guarded::GuardedSubclass {
+  EditKeys() : GuardedSubclass("patient search text") {}
+  LRESULT OnMessage(HWND edit, UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_KEYDOWN && IsListKey(wp)) {
+      HWND list = GetDlgItem(GetParent(edit), IDC_PATFIND_LIST);
+      SetFocus(list);
+      return SendMessageA(list, WM_KEYDOWN, wp, lp);
+    }
+    return CallOriginal(edit, msg, wp, lp);
+  }
+};
 
 }  // namespace
 
 void SubclassSearchControls(HWND dialog) {
-  SearchDialogState& s = SearchDialog();
-  s.listProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      GetDlgItem(dialog, IDC_PATFIND_LIST), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListKeys)));
-  s.editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      GetDlgItem(dialog, IDC_PATFIND_TEXT), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditKeys)));
+  // One search dialog at a time, so one pair serves them all; each control gets its own
+  // procedure back when it is destroyed.
+  static ListKeys list;
+  static EditKeys edit;
+  list.Attach(GetDlgItem(dialog, IDC_PATFIND_LIST));
+  edit.Attach(GetDlgItem(dialog, IDC_PATFIND_TEXT));
 }
