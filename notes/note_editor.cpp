@@ -139,17 +139,6 @@ INT_PTR EditorMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-/* The editor's dialog object. A handler that fails ends the editor with -1 (its opener then says
-** memory ran out), after the text on show is written back as when Windows ends, so that nothing
-** typed is lost. */
-struct EditorDialog : guarded::GuardedDialog {
-  EditorDialog() : GuardedDialog("Clinical Notes", -1) {}
-  INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override {
-    return EditorMessage(dialog, message, wParam, lParam);
-  }
-  void OnFailure(HWND) override { NoteEditorSessionEnding(); }
-};
-
 }  // namespace
 
 namespace note_editor {
@@ -212,8 +201,8 @@ long EditClinicalNote(HWND owner, HINSTANCE instance, const FileDescriptor* desc
     if (type != note_record::kClinical) return 0;
     const short lockState = DbReadLockState();
     DbSetLockMode(lockState == KDB_LOCK_SUSPEND ? KDB_LOCK_RESUME_PLAIN : KDB_LOCK_PLAIN);
-    EditorDialog editor;
-    const INT_PTR result = guarded::RunModal(instance, IDD_NOTE_EDITOR, owner, editor);
+    const INT_PTR result =
+        guarded::RunModal(instance, IDD_NOTE_EDITOR, owner, "Clinical Notes", -1, EditorMessage);
     ReleaseHold();  // however the dialog ended
     DbSetLockMode(lockState);
     if (result == -1) {

@@ -77,23 +77,18 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   }
   if (!object) return FALSE;  // the messages before WM_INITDIALOG, and after WM_NCDESTROY
   INT_PTR answer = FALSE;
-  bool firstFailure = false;
   try {
     answer = object->OnMessage(dialog, message, wParam, lParam);
   } catch (...) {
-    firstFailure = !object->failed_;
+    const bool first = !object->failed_;
     ReportFailure(&object->failed_, "dialog", object->name_, message);
-    answer = FALSE;
-  }
-  if (firstFailure) {
-    try {
-      object->OnFailure(dialog);
-    } catch (...) {
+    if (first) {
+      if (object->modeless_)
+        DestroyWindow(dialog);
+      else
+        EndDialog(dialog, object->failureResult_);
     }
-    if (object->modeless_)
-      DestroyWindow(dialog);
-    else
-      EndDialog(dialog, object->failureResult_);
+    answer = FALSE;
   }
   if (message == WM_NCDESTROY) RemovePropA(dialog, kDialogProperty);
   return answer;

@@ -10,8 +10,7 @@
 **
 ** When OnMessage throws, the shared procedure reports the failure (the object's name, the
 ** message and what the exception says) to the debugger's output, once per object, and then:
-** - a dialog's OnFailure may keep what was typed; then a modal dialog ends with its failure
-**   result (EndDialog), a modeless one is destroyed;
+** - a modal dialog ends with its failure result (EndDialog), a modeless one is destroyed;
 ** - a window answers the message as the default window procedure would (a paint is validated so
 **   that it does not come straight back); a failure while it is created makes the creation fail;
 ** - a subclassed control gets the message through its original procedure.
@@ -31,9 +30,6 @@ class GuardedDialog {
   virtual ~GuardedDialog() = default;
   /* The dialog procedure's answer for `message`; WM_INITDIALOG's lParam is this object. */
   virtual INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) = 0;
-  /* Called once, after the first failure and before the dialog ends, while its controls are
-  ** still there: where a dialog keeps what the user typed (a failure in it is swallowed). */
-  virtual void OnFailure(HWND /*dialog*/) {}
 
   const char* Name() const { return name_; }
   INT_PTR FailureResult() const { return failureResult_; }

@@ -46,9 +46,6 @@ struct Probe : guarded::GuardedDialog {
   bool destroyed = false;
   Probe* nested = nullptr;  // opened by the Another button
   INT_PTR nestedResult = 0;
-  std::vector<std::string> kept;  // what OnFailure found in the edit, once per call
-
-  void OnFailure(HWND dialog) override { kept.push_back(ModalDriver::Text(dialog, kText)); }
 
   INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) override {
     if (message == WM_DESTROY) destroyed = true;
@@ -86,17 +83,13 @@ void PaintThenOk(HWND dialog) {
 }  // namespace
 
 // At initialisation, on a command and while painting, with the failure values the product's
-// openers expect: the dialog's text is there to keep once, before the dialog ends with that
-// value; its ending still reaches the handler (which keeps failing); one report.
+// openers expect: the dialog ends with that value, its ending still reaches the handler (which
+// keeps failing), and the failure is reported once.
 TEST(GuardedDialog, AFailingHandlerEndsTheDialogWithItsFailureResult) {
   struct Case {
     UINT failAt;
     INT_PTR failure;
-    const char* onShow;  // the edit's text when the failure comes
-  } cases[] = {{WM_INITDIALOG, -1, ""},
-               {WM_COMMAND, IDCANCEL, "kept"},
-               {WM_COMMAND, 0, "kept"},
-               {WM_PAINT, -1, "kept"}};
+  } cases[] = {{WM_INITDIALOG, -1}, {WM_COMMAND, IDCANCEL}, {WM_COMMAND, 0}, {WM_PAINT, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "message " << c.failAt << ", failure " << c.failure);
     ModalDriver driver;
@@ -108,7 +101,6 @@ TEST(GuardedDialog, AFailingHandlerEndsTheDialogWithItsFailureResult) {
     EXPECT_TRUE(probe.Failed());
     EXPECT_TRUE(probe.destroyed) << "the dialog's ending reached its handler";
     EXPECT_EQ(probe.text, "kept");
-    EXPECT_EQ(probe.kept, std::vector<std::string>{c.onShow});
     ASSERT_EQ(reports.texts().size(), 1u);
     EXPECT_NE(reports.texts()[0].find("\"probe\""), std::string::npos) << reports.texts()[0];
     EXPECT_NE(reports.texts()[0].find("probe failed"), std::string::npos) << reports.texts()[0];
