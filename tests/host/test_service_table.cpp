@@ -284,6 +284,37 @@ TEST_F(ServiceTableTest, NoteEditorRunsUnderASessionOfItsOwn) {
 
 KDB_SESSION WINAPI NoSession(short) { return 0; }
 
+short WINAPI SearchOutOfMemory(KDB_HANDLE, short, const void*, void*) { throw std::bad_alloc(); }
+
+// A command of the editor that fails (the record database out of memory under Previous, after
+// the command wrote the note back and emptied the text to load the next) ends the editor as
+// memory running out does, message 3040; the note stays as written, not as left on show.
+TEST_F(ServiceTableTest, AFailingEditorCommandEndsTheEditorAndKeepsTheNote) {
+  ASSERT_NO_FATAL_FAILURE(LogInWithNoteRight());
+  const std::string typed = "Typed before the failure: recall in six months.";
+  std::string told;
+  driver.Expect([&](HWND dlg) {
+    ModalDriver::SetText(dlg, IDC_NOTE_TEXT, typed);
+    ReplacedEntry failing(PE_KDB_LessThanOrEqualRec,
+                          reinterpret_cast<void*>(&SearchOutOfMemory));
+    ModalDriver::Press(dlg, IDC_NOTE_PREVIOUS);
+  });
+  driver.Expect([&](HWND box) {
+    told = ModalDriver::Title(box) + "\n" + ModalDriver::Joined(box);
+    ModalDriver::Press(box, IDOK);
+  });
+  EXPECT_EQ(Slot<ClOpenClinicalNoteEditorFn>(CL_SLOT_OPEN_CLINICAL_NOTE_EDITOR)(nullptr, kElena,
+                                                                                Ago(0)),
+            -2);
+  EXPECT_NE(told.find("message 3040"), std::string::npos) << told;
+  std::vector<char> text(400, 0);
+  EXPECT_EQ(Slot<ClGetClinicalNoteTextFn>(CL_SLOT_GET_CLINICAL_NOTE_TEXT)(nullptr, kElena, Ago(0),
+                                                                          text.data(), 300),
+            0);
+  EXPECT_EQ(std::string(text.data()), typed);
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
 TEST_F(ServiceTableTest, NoteEditorWithoutASecondSessionReturns0) {
   ReplacedEntry refused(PE_KDB_StartSession, reinterpret_cast<void*>(&NoSession));
   EXPECT_EQ(Slot<ClOpenClinicalNoteEditorFn>(CL_SLOT_OPEN_CLINICAL_NOTE_EDITOR)(nullptr, kElena, Ago(10)), 0);
