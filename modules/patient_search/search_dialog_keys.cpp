@@ -30,7 +30,7 @@ bool ListMoves(HWND list, WPARAM wp) {
     move = SCROLL_LINE_DOWN;
   else
     return false;
-  ScrollSearchDialog(move);
+  ScrollSearchDialog(GetParent(list), move);
   return true;
 }
 
