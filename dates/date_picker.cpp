@@ -8,6 +8,7 @@
 #include "dates.h"
 #include "date_picker_internal.h"
 #include "date_picker_paint.h"
+#include "shared/guarded_window.h"
 
 #include <initializer_list>
 
@@ -40,13 +41,16 @@ void CreateGdiObjects(HWND owner, DatePickerState& s) {
   s.metrics = PickerMetricsFrom(x.cx, x.cy);
 }
 
-LRESULT CALLBACK PickerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+/* The picker's window object: one picker at a time, whose state is the process's picker. */
+guarded::WindowFunction<decltype(&Dispatch)> g_pickerWindow("date picker", Dispatch);
 
 bool RegisterPickerClass(HINSTANCE instance) {
   if (g_picker.classRegistered) return true;
   WNDCLASSA wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-  wc.lpfnWndProc = PickerProc;
+  wc.lpfnWndProc = guarded::WindowProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
@@ -125,14 +129,6 @@ LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-LRESULT CALLBACK PickerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    return Dispatch(hwnd, msg, wp, lp);
-  } catch (...) {
-    return 0;
-  }
-}
-
 }  // namespace
 
 DatePickerState& PickerState() { return g_picker; }
@@ -165,7 +161,8 @@ int OpenDatePicker(HWND owner, HINSTANCE instance, long date, short warnIfEarlie
   s.warnIfEarlier = warnIfEarlier;
   s.acceptOnDoubleClick = false;
   HWND picker = CreateWindowExA(0, kClassName, "Select Date", WS_POPUP | WS_VISIBLE | WS_CAPTION,
-                                at.x, at.y, size.cx, size.cy, owner, nullptr, instance, nullptr);
+                                at.x, at.y, size.cx, size.cy, owner, nullptr, instance,
+                                &g_pickerWindow);
   if (!picker) {
     DeleteGdiObjects(s);
     return 0;

@@ -9,6 +9,7 @@
 #include "note_editor_internal.h"
 #include "note_records.h"
 #include "notes_ids.h"
+#include "shared/guarded_window.h"
 
 using namespace note_editor;
 
@@ -55,16 +56,12 @@ void OnOk(HWND dialog, AppendRun* run) {
   EndDialog(dialog, 1);
 }
 
-INT_PTR AppendMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR AppendMessage(HWND dialog, UINT message, WPARAM wParam, AppendRun* run) {
   if (message == WM_INITDIALOG) {
-    auto* run = reinterpret_cast<AppendRun*>(lParam);
-    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
     if (run->prefix.size() >= static_cast<size_t>(kNoteMaxLength)) EndDialog(dialog, 0);
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
-  auto* run = reinterpret_cast<AppendRun*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  if (!run) return FALSE;
   switch (LOWORD(wParam)) {
     case IDC_NOTE_TEXT:
       // EN_UPDATE comes before the change is shown, EN_CHANGE after it: one check is enough.
@@ -78,14 +75,6 @@ INT_PTR AppendMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     default:
       return FALSE;
-  }
-}
-
-INT_PTR CALLBACK AppendProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return AppendMessage(dialog, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
   }
 }
 
@@ -110,8 +99,9 @@ short AppendToNote(HWND editor, HINSTANCE instance) {
   DateToday(2, today);
   AppendRun run;
   run.prefix = base + AppendSeparator(today);
-  const INT_PTR result = DialogBoxParamA(instance, IDD_APPEND_NOTE, editor, AppendProc,
-                                         reinterpret_cast<LPARAM>(&run));
+  const INT_PTR result = guarded::RunModal(
+      instance, IDD_APPEND_NOTE, editor, "Append to Note", -1,
+      [&](HWND d, UINT m, WPARAM w, LPARAM) { return AppendMessage(d, m, w, &run); });
   const std::string after = s.copyHeld ? s.copy : std::string();
   if (result == 0 || result == -1 || after == base) return 0;
   const HWND text = NoteText(editor);

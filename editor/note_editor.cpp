@@ -16,6 +16,7 @@
 #include "notes_ids.h"
 #include "plr.h"
 #include "records/note_record.h"
+#include "shared/guarded_window.h"
 
 using namespace note_editor;
 
@@ -138,14 +139,6 @@ INT_PTR EditorMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-INT_PTR CALLBACK EditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return EditorMessage(dialog, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
-  }
-}
-
 }  // namespace
 
 namespace note_editor {
@@ -208,7 +201,8 @@ long EditClinicalNote(HWND owner, HINSTANCE instance, const FileDescriptor* desc
     if (type != note_record::kClinical) return 0;
     const short lockState = DbReadLockState();
     DbSetLockMode(lockState == KDB_LOCK_SUSPEND ? KDB_LOCK_RESUME_PLAIN : KDB_LOCK_PLAIN);
-    const INT_PTR result = DialogBoxParamA(instance, IDD_NOTE_EDITOR, owner, EditorProc, 0);
+    const INT_PTR result =
+        guarded::RunModal(instance, IDD_NOTE_EDITOR, owner, "Clinical Notes", -1, EditorMessage);
     ReleaseHold();  // however the dialog ended
     DbSetLockMode(lockState);
     if (result == -1) {

@@ -17,6 +17,7 @@
 #include "plr.h"
 #include "records/definition_record.h"
 #include "records/note_record.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct TemplateRun {
   int positionChoice = 0; /* the chosen occlusion position box, 0 = none */
 };
 
-INT_PTR CALLBACK ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR ChooserMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
     SetFocus(GetDlgItem(dialog, IDC_TEMPLATE_SOFT_TISSUE));
     return FALSE;
@@ -62,10 +63,8 @@ void PostTemplate(HWND dialog, const TemplateRun& run) {
   AppendNotePieces(TemplatePieces(*run.t, texts, run.classChoice, run.positionChoice));
 }
 
-INT_PTR TemplateMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR TemplateMessage(HWND dialog, UINT message, WPARAM wParam, TemplateRun* run) {
   if (message == WM_INITDIALOG) {
-    auto* run = reinterpret_cast<TemplateRun*>(lParam);
-    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
     for (const TemplateField& f : run->t->fields) {
       SendDlgItemMessageA(dialog, f.id, EM_LIMITTEXT, kTemplateFieldMax, 0);
       SetDlgItemTextA(dialog, f.id, f.initial);
@@ -73,8 +72,6 @@ INT_PTR TemplateMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
-  auto* run = reinterpret_cast<TemplateRun*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  if (!run) return FALSE;
   const int id = LOWORD(wParam);
   if (run->t->occlusion && id >= IDC_OCCLUSION_CLASS_1 && id <= IDC_OCCLUSION_CLASS_3)
     PressOcclusion(dialog, &run->classChoice, id);
@@ -86,14 +83,6 @@ INT_PTR TemplateMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
   } else if (id == IDCANCEL)
     EndDialog(dialog, IDCANCEL);
   return TRUE;
-}
-
-INT_PTR CALLBACK TemplateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return TemplateMessage(dialog, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
-  }
 }
 
 /* The custom notes: the definitions of type 11, in the order of their numbers. */
@@ -130,23 +119,19 @@ void PostCustomNotes(HWND list) {
   AppendNotePieces(CustomNotePieces(lines, selected));
 }
 
-INT_PTR CALLBACK CustomNotesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  try {
-    const HWND list = GetDlgItem(dialog, IDC_CUSTOM_NOTES);
-    if (message == WM_INITDIALOG) {
-      FillCustomNotes(list);
-      return TRUE;
-    }
-    if (message != WM_COMMAND) return FALSE;
-    if (LOWORD(wParam) == IDOK) {
-      PostCustomNotes(list);
-      EndDialog(dialog, IDOK);
-    } else if (LOWORD(wParam) == IDCANCEL)
-      EndDialog(dialog, IDCANCEL);
+INT_PTR CustomNotesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  const HWND list = GetDlgItem(dialog, IDC_CUSTOM_NOTES);
+  if (message == WM_INITDIALOG) {
+    FillCustomNotes(list);
     return TRUE;
-  } catch (...) {
-    return FALSE;
   }
+  if (message != WM_COMMAND) return FALSE;
+  if (LOWORD(wParam) == IDOK) {
+    PostCustomNotes(list);
+    EndDialog(dialog, IDOK);
+  } else if (LOWORD(wParam) == IDCANCEL)
+    EndDialog(dialog, IDCANCEL);
+  return TRUE;
 }
 
 }  // namespace
@@ -161,17 +146,22 @@ void AppendNotePieces(const std::vector<std::string>& pieces) {
 }
 
 bool RunNoteTemplates(HWND editor, HINSTANCE instance) {
-  const INT_PTR chosen = DialogBoxParamA(instance, IDD_TEMPLATE_CHOOSER, editor, ChooserProc, 0);
+  // A dialog that fails ends with -1, as one that could not be shown.
+  const INT_PTR chosen = guarded::RunModal(instance, IDD_TEMPLATE_CHOOSER, editor,
+                                           "Note templates", -1, ChooserMessage);
   if (chosen == -1) return false;
   INT_PTR shown = 0;
   if (chosen == IDC_TEMPLATE_ORTHODONTIC) {
     AppendNotePieces({kOrthodontiaPiece});
   } else if (chosen == IDC_TEMPLATE_CUSTOM) {
-    shown = DialogBoxParamA(instance, IDD_TEMPLATE_CUSTOM, editor, CustomNotesProc, 0);
+    shown = guarded::RunModal(instance, IDD_TEMPLATE_CUSTOM, editor, "Custom notes", -1,
+                              CustomNotesMessage);
   } else if (const NoteTemplate* t = FindNoteTemplate(static_cast<int>(chosen))) {
     TemplateRun run{t};
-    shown = DialogBoxParamA(instance, t->dialog, editor, TemplateProc,
-                            reinterpret_cast<LPARAM>(&run));
+    shown = guarded::RunModal(instance, t->dialog, editor, "Note template", -1,
+                              [&](HWND d, UINT m, WPARAM w, LPARAM) {
+                                return TemplateMessage(d, m, w, &run);
+                              });
   }
   if (shown == -1) PlrMessage(editor, PLR_MSG_PLAIN, kNoMemory, 0, 0, MB_SYSTEMMODAL);
   return true;

@@ -85,12 +85,14 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return Dispatch(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+LRESULT HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Dispatch(window, message, wParam, lParam);
+}
+
+guarded::GuardedWindow* HostWindowObject() {
+  // One hidden main window per process.
+  static guarded::WindowFunction<decltype(&HostWindowProc)> object("Torvane", HostWindowProc);
+  return &object;
 }
 
 void RunClinicalRecord(HWND window) {

@@ -7,8 +7,12 @@
 
 #include <windows.h>
 
-/* Window procedure of the class "Torvane". No C++ exception leaves it. */
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+#include "shared/guarded_window.h"
+
+/* The message handler of the class "Torvane", whose procedure is the shared guarded one (no C++
+** exception leaves it); the window is created with HostWindowObject() as its object. */
+LRESULT HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+guarded::GuardedWindow* HostWindowObject();
 
 /* Command 101: logs the user in (right 58), fills the service table, enables and suspends
 ** record locking, runs ClMain until the clinical record closes, ends locking, and destroys

@@ -22,6 +22,7 @@
 #include "records/perio_summary.h"
 #include "select_resource.h"
 #include "session.h"
+#include "shared/guarded_call.h"
 #include "shared/day_numbers.h"
 
 namespace {
@@ -38,15 +39,11 @@ long SuiteDay(long moduleDate) {
                                                  : 0;
 }
 
-/* Runs an entry's work; an exception (only running out of memory can raise one) answers
-** `failed` instead of leaving the entry. */
+/* Runs an entry's work under the shared guard; an exception (only running out of memory can
+** raise one) answers `failed` instead of leaving the entry. */
 template <class Work>
 long Guarded(long failed, Work work) {
-  try {
-    return work();
-  } catch (...) {
-    return failed;
-  }
+  return guarded::Call<long>(failed, work);
 }
 constexpr long kNoMemory = 2;
 

@@ -65,7 +65,7 @@ void ReleaseHost() {
 int RegisterHostClass(HINSTANCE instance) {
   WNDCLASSA wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = HostWindowProc;
+  wc.lpfnWndProc = guarded::WindowProc;
   wc.hInstance = instance;
   wc.hIcon = LoadIconA(instance, IDI_TORVANE);
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -81,7 +81,7 @@ int CreateHostWindow(HINSTANCE instance, int /*show*/) {
   Host().session = DbCurrentSession();
   BindClinicalRecord();
   HWND window = CreateWindowExA(0, kHostClassName, kHostTitle, WS_CAPTION | WS_SYSMENU, 50, 50,
-                                480, 300, nullptr, nullptr, instance, nullptr);
+                                480, 300, nullptr, nullptr, instance, HostWindowObject());
   Host().window = window;
   if (!window) {
     DbEndSession();

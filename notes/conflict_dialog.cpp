@@ -4,12 +4,12 @@
 #include "conflict_dialog.h"
 
 #include "notes_ids.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
-INT_PTR CALLBACK ConflictProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR ConflictMessage(HWND dialog, UINT message, WPARAM wParam, const ConflictTexts* texts) {
   if (message == WM_INITDIALOG) {
-    const auto* texts = reinterpret_cast<const ConflictTexts*>(lParam);
     SetWindowTextA(dialog, texts->title.c_str());
     SetDlgItemTextA(dialog, IDC_CONFLICT_TEXT, texts->message.c_str());
     SetDlgItemTextA(dialog, IDOK, texts->first.c_str());
@@ -29,8 +29,10 @@ INT_PTR CALLBACK ConflictProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 ConflictChoice AskConflict(HWND owner, HINSTANCE instance, const ConflictTexts& texts) {
-  const INT_PTR r = DialogBoxParamA(instance, IDD_RECORD_CONFLICT, owner, ConflictProc,
-                                    reinterpret_cast<LPARAM>(&texts));
+  // A failed dialog ends with -1, taken as Back: nothing is overwritten or thrown away.
+  const INT_PTR r = guarded::RunModal(
+      instance, IDD_RECORD_CONFLICT, owner, "Record changed", -1,
+      [&](HWND d, UINT m, WPARAM w, LPARAM) { return ConflictMessage(d, m, w, &texts); });
   return r == CONFLICT_FIRST || r == CONFLICT_SECOND ? static_cast<ConflictChoice>(r)
                                                      : CONFLICT_BACK;
 }

@@ -6,6 +6,7 @@
 
 #include "plr.h"
 #include "select_resource_ids.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ struct SelectState {
   short pickSingleRow;
   uint32_t result;
 };
-SelectState g_state;
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_RSC_LIST); }
 
@@ -45,12 +45,12 @@ void Finish(HWND dialog, INT_PTR code) {
 }
 
 /* Selects the row of the wanted ID (the first row when none matches) and scrolls it into view. */
-void SelectStartRow(HWND list) {
+void SelectStartRow(HWND list, const SelectState& state) {
   char setting[60] = {};
-  if (!(g_state.text && g_state.text[0]))
+  if (!(state.text && state.text[0]))
     PlrGetTextSettingFrom("GENERAL", "def_prov", "", setting, sizeof setting, PLR_SETTINGS_NAME);
   char id[4];
-  if (SelectWantedId(g_state.text, setting, id)) {
+  if (SelectWantedId(state.text, setting, id)) {
     const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row) {
       char rowId[5];
@@ -65,72 +65,71 @@ void SelectStartRow(HWND list) {
   FocusRow(list, 0);
 }
 
-BOOL OnInitDialog(HWND dialog) {
+BOOL OnInitDialog(HWND dialog, SelectState& state) {
   HWND list = List(dialog);
-  SelectRequest(g_state.kind, dialog, list, &g_state.request);
+  SelectRequest(state.kind, dialog, list, &state.request);
   HWND inactive = GetDlgItem(dialog, IDC_RSC_INACTIVE);
   ShowWindow(inactive, SW_HIDE);
   EnableWindow(inactive, FALSE);
-  const long count = PLR_RscFillListCtrl(&g_state.request, kRscSetUp);
-  if (g_state.pickSingleRow == 1 && count < 1) {
+  const long count = PLR_RscFillListCtrl(&state.request, kRscSetUp);
+  if (state.pickSingleRow == 1 && count < 1) {
     Finish(dialog, 0);
     return FALSE;
   }
-  if (g_state.pickSingleRow == 1 && count == 1) {
+  if (state.pickSingleRow == 1 && count == 1) {
     char id[5];
     RowText(list, 0, 0, id, sizeof id);
-    g_state.result = SelectPickedValue(id);
+    state.result = SelectPickedValue(id);
     Finish(dialog, 1);
     return FALSE;
   }
-  g_state.request.descending = 0;
-  SortListCtrl(&g_state.request, 0);
-  g_state.request.sortedColumn = 0;
-  SelectStartRow(list);
-  if (g_state.kind.caption) SetWindowTextA(dialog, g_state.kind.caption);
+  state.request.descending = 0;
+  SortListCtrl(&state.request, 0);
+  state.request.sortedColumn = 0;
+  SelectStartRow(list, state);
+  if (state.kind.caption) SetWindowTextA(dialog, state.kind.caption);
   SetFocus(list);
   return FALSE;
 }
 
-void OnPick(HWND dialog) {
+void OnPick(HWND dialog, SelectState& state) {
   HWND list = List(dialog);
   const int row = static_cast<int>(
       SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED | LVNI_SELECTED));
   if (row < 0) {
-    g_state.result = 0;
+    state.result = 0;
     Finish(dialog, 0);
     return;
   }
   char id[5], name[60];
   RowText(list, row, 0, id, sizeof id);
   RowText(list, row, 1, name, sizeof name);
-  g_state.result = SelectPickedValue(id);
-  SelectPickedText(id, name, g_state.text, g_state.textLength);
+  state.result = SelectPickedValue(id);
+  SelectPickedText(id, name, state.text, state.textLength);
   Finish(dialog, 1);
 }
 
-BOOL OnNotify(HWND dialog, const NMHDR* header) {
+BOOL OnNotify(HWND dialog, const NMHDR* header, SelectState& state) {
   if (header->idFrom != IDC_RSC_LIST) return FALSE;
   if (header->code == LVN_ITEMACTIVATE) {
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   } else if (header->code == LVN_COLUMNCLICK) {
     const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
-    SelectColumnClicked(&g_state.request, column);
-    SortListCtrl(&g_state.request, column);
+    SelectColumnClicked(&state.request, column);
+    SortListCtrl(&state.request, column);
   }
   return FALSE;
 }
 
-}  // namespace
-
-INT_PTR CALLBACK SelectResourceProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
+INT_PTR SelectResourceMessage(HWND dialog, UINT message, WPARAM wp, LPARAM lp,
+                              SelectState& state) {
   switch (message) {
     case WM_INITDIALOG:
-      return OnInitDialog(dialog);
+      return OnInitDialog(dialog, state);
     case WM_COMMAND:
       switch (LOWORD(wp)) {
         case IDOK:
-          OnPick(dialog);
+          OnPick(dialog, state);
           return TRUE;
         case IDCANCEL:
           Finish(dialog, 0);
@@ -139,23 +138,26 @@ INT_PTR CALLBACK SelectResourceProc(HWND dialog, UINT message, WPARAM wp, LPARAM
           return FALSE;
       }
     case WM_NOTIFY:
-      return OnNotify(dialog, reinterpret_cast<const NMHDR*>(lp));
+      return OnNotify(dialog, reinterpret_cast<const NMHDR*>(lp), state);
     default:
       return FALSE;
   }
 }
 
+}  // namespace
+
 uint32_t SelectResource(HWND owner, HINSTANCE instance, short kind, char* text,
                         short pickSingleRow, short textLength) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  g_state = SelectState{};
-  g_state.kind = SelectKindOf(kind);
-  g_state.text = text;
-  g_state.textLength = textLength;
-  g_state.pickSingleRow = pickSingleRow;
-  const INT_PTR ended = DialogBoxParamA(instance, IDD_SELECT_RSC, owner, SelectResourceProc, 0);
-  const uint32_t result = ended == 1 ? g_state.result : 0;
-  g_state = SelectState{};
-  return result;
+  SelectState state{};
+  state.kind = SelectKindOf(kind);
+  state.text = text;
+  state.textLength = textLength;
+  state.pickSingleRow = pickSingleRow;
+  // A failing dialog ends with 0, as cancelled: nothing is picked.
+  const INT_PTR ended = guarded::RunModal(
+      instance, IDD_SELECT_RSC, owner, "Select resource", 0,
+      [&](HWND d, UINT m, WPARAM w, LPARAM l) { return SelectResourceMessage(d, m, w, l, state); });
+  return ended == 1 ? state.result : 0;
 }

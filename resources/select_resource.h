@@ -21,6 +21,3 @@
 ** 0 when the user cancelled or picked nothing. */
 uint32_t SelectResource(HWND owner, HINSTANCE instance, short kind, char* text,
                         short pickSingleRow, short textLength);
-
-/* The dialog procedure (exposed for tests that create the dialog themselves). */
-INT_PTR CALLBACK SelectResourceProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp);

@@ -7,6 +7,7 @@
 #include "exam_list.h"
 #include "exam_select_ids.h"
 #include "plr.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
@@ -15,37 +16,31 @@ constexpr short kCentreOnOwner = 10;
 /* The list's one tab stop, in dialog template units. */
 constexpr int kTabStop = 32;
 
-ExamSelectState g_state;
-
-void TakeSelection(HWND dialog) {
+void TakeSelection(HWND dialog, ExamSelectState& state) {
   const LRESULT at = SendDlgItemMessageA(dialog, IDC_EXAMSELECT_LIST, LB_GETCURSEL, 0, 0);
   if (at == LB_ERR) return;
-  g_state.chosen = static_cast<long>(
+  state.chosen = static_cast<long>(
       SendDlgItemMessageA(dialog, IDC_EXAMSELECT_LIST, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
 }
 
-void OnInit(HWND dialog) {
+void OnInit(HWND dialog, const ExamSelectState& state) {
   int stop = kTabStop;
   SendDlgItemMessageA(dialog, IDC_EXAMSELECT_LIST, LB_SETTABSTOPS, 1,
                       reinterpret_cast<LPARAM>(&stop));
-  PlrPlaceDialog(dialog, g_state.owner, kCentreOnOwner);
-  ExamListFill(dialog, g_state.patient, IDC_EXAMSELECT_LIST);
+  PlrPlaceDialog(dialog, state.owner, kCentreOnOwner);
+  ExamListFill(dialog, state.patient, IDC_EXAMSELECT_LIST);
   SetFocus(GetDlgItem(dialog, IDC_EXAMSELECT_LIST));
 }
 
-}  // namespace
-
-const ExamSelectState& ExamSelectCurrent() { return g_state; }
-
-INT_PTR CALLBACK ExamSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR ExamSelectMessage(HWND dialog, UINT message, WPARAM wParam, ExamSelectState& state) {
   switch (message) {
     case WM_INITDIALOG:
-      OnInit(dialog);
+      OnInit(dialog, state);
       return FALSE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam), code = HIWORD(wParam);
       if (id == IDOK || (id == IDC_EXAMSELECT_LIST && code == LBN_DBLCLK)) {
-        TakeSelection(dialog);
+        TakeSelection(dialog, state);
         EndDialog(dialog, 1);
         return TRUE;
       }
@@ -60,11 +55,13 @@ INT_PTR CALLBACK ExamSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, 
   }
 }
 
+}  // namespace
+
 long SelectExam(HWND window, long patient) {
-  g_state.owner = window;
-  g_state.patient = patient;
-  g_state.chosen = 0;
-  const INT_PTR ended = DialogBoxParamA(GetModuleHandleA(nullptr), IDD_EXAMSELECT, window,
-                                        ExamSelectDialogProc, 0);
-  return ended != 0 && g_state.chosen != 0 ? g_state.chosen - kModuleDayOffset : 0;
+  ExamSelectState state{window, patient, 0};
+  // A dialog that fails ends with 0, as cancelled: no exam is chosen.
+  const INT_PTR ended = guarded::RunModal(
+      GetModuleHandleA(nullptr), IDD_EXAMSELECT, window, "Select Exam", 0,
+      [&](HWND d, UINT m, WPARAM w, LPARAM) { return ExamSelectMessage(d, m, w, state); });
+  return ended != 0 && state.chosen != 0 ? state.chosen - kModuleDayOffset : 0;
 }

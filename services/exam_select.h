@@ -7,20 +7,16 @@
 
 #include <windows.h>
 
-/* The dialog's state, process-wide (one dialog at a time). */
+/* The state of one exam selection dialog while it is open. */
 struct ExamSelectState {
   HWND owner = nullptr; /* the window the dialog belongs to */
   long patient = 0;     /* the patient whose exams are listed (the host's current patient) */
   long chosen = 0;      /* the chosen exam's date, a suite day number; 0 = none */
 };
-const ExamSelectState& ExamSelectCurrent();
 
 /* Runs the dialog over `window` for `patient`. Returns the chosen exam's date as a module day
 ** number (suite day number - 72988), or 0 when the dialog was cancelled, nothing was selected or
 ** the chosen date is 0. The dialog template is looked up in the program's own resources. */
 long SelectExam(HWND window, long patient);
-
-/* The dialog procedure of "DLG_EXAMSELECT". */
-INT_PTR CALLBACK ExamSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif

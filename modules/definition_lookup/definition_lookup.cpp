@@ -11,6 +11,7 @@
 #include "keyed_ops.h"
 #include "plr.h"
 #include "records/definition_record.h"
+#include "shared/guarded_window.h"
 #include "suite_dialogs.h"
 
 namespace def = definition_record;
@@ -21,13 +22,13 @@ enum { MSG_LIST_FAILED = 3027, MSG_NO_MEMORY = 3040 };
 /* Restarts after error 160 before it counts as an error. */
 constexpr int kRestartLimit = 100;
 
+/* What one lookup dialog keeps while it is open. */
 struct LookupState {
   const FileDescriptor* definitions = nullptr;
   short number = 0; /* to preselect; the number picked once OK is pressed */
   short type = 0;
   bool showAll = false;
 };
-LookupState g_lookup;
 
 /* Adds a line; its index, or a negative value when the list cannot take it. */
 LRESULT AddLine(HWND list, const std::string& line) {
@@ -83,58 +84,57 @@ short Fill(HWND dialog, int listId, short preselect, short type, const FileDescr
   return static_cast<short>(count);
 }
 
-void Pick(HWND dialog) {
-  g_lookup.number = 0;
+void Pick(HWND dialog, LookupState& lookup) {
+  lookup.number = 0;
   HWND list = GetDlgItem(dialog, IDC_FINDDEF_LIST);
   const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
   if (at == LB_ERR) return (void)EndDialog(dialog, 0);
   char line[128] = {};
   if (SendMessageA(list, LB_GETTEXTLEN, at, 0) < static_cast<LRESULT>(sizeof line))
     SendMessageA(list, LB_GETTEXT, at, reinterpret_cast<LPARAM>(line));
-  g_lookup.number = static_cast<short>(DefinitionLineNumber(line));
+  lookup.number = static_cast<short>(DefinitionLineNumber(line));
   EndDialog(dialog, 1);
 }
 
-INT_PTR CALLBACK LookupProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
-  try {
-    switch (msg) {
-      case WM_INITDIALOG:
-        if (FillDefinitionList(dialog, IDC_FINDDEF_LIST, g_lookup.number, g_lookup.type,
-                               g_lookup.definitions) <= 0) {
+INT_PTR LookupMessage(HWND dialog, UINT msg, WPARAM wp, LookupState& lookup) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      if (Fill(dialog, IDC_FINDDEF_LIST, lookup.number, lookup.type, lookup.definitions, false,
+               lookup.showAll) <= 0) {
+        EndDialog(dialog, 0);
+        return TRUE;
+      }
+      SetWindowTextA(dialog, "Select Billing Type");
+      SetFocus(GetDlgItem(dialog, IDC_FINDDEF_LIST));
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDC_FINDDEF_LIST:
+          if (HIWORD(wp) == LBN_DBLCLK) Pick(dialog, lookup);
+          return TRUE;
+        case IDOK:
+          Pick(dialog, lookup);
+          return TRUE;
+        case IDCANCEL:
           EndDialog(dialog, 0);
           return TRUE;
-        }
-        SetWindowTextA(dialog, "Select Billing Type");
-        SetFocus(GetDlgItem(dialog, IDC_FINDDEF_LIST));
-        return FALSE;
-      case WM_COMMAND:
-        switch (LOWORD(wp)) {
-          case IDC_FINDDEF_LIST:
-            if (HIWORD(wp) == LBN_DBLCLK) Pick(dialog);
-            return TRUE;
-          case IDOK:
-            Pick(dialog);
-            return TRUE;
-          case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        return FALSE;
-    }
-  } catch (...) {
-    EndDialog(dialog, 0);
+      }
+      return FALSE;
   }
   return FALSE;
 }
 
-/* Runs the dialog: 1 picked (g_lookup.number), 0 cancelled or nothing listed, -1 not created
+/* Runs the dialog: 1 picked (*picked), 0 cancelled or nothing listed, -1 not created
 ** (message 3040 shown). */
 INT_PTR RunLookup(HWND owner, HINSTANCE instance, const FileDescriptor* definitions,
-                  short preselect, short type, bool showAll) {
-  g_lookup = LookupState{definitions ? definitions : DescriptorForFile(def::kFile), preselect, type,
-                         showAll};
-  const INT_PTR result = DialogBoxParamA(instance, SUITE_DLG_FIND_DEF, owner, LookupProc, 0);
-  g_lookup.showAll = false;
+                  short preselect, short type, bool showAll, short* picked) {
+  LookupState lookup{definitions ? definitions : DescriptorForFile(def::kFile), preselect, type,
+                     showAll};
+  // A failing dialog ends with 0, as cancelled: nothing is picked.
+  const INT_PTR result = guarded::RunModal(
+      instance, SUITE_DLG_FIND_DEF, owner, "Select Billing Type", 0,
+      [&](HWND d, UINT m, WPARAM w, LPARAM) { return LookupMessage(d, m, w, lookup); });
+  *picked = lookup.number;
   if (result == -1) PlrMessage(owner, PLR_MSG_ERROR, MSG_NO_MEMORY, 0, 0, MB_SYSTEMMODAL);
   return result;
 }
@@ -155,7 +155,7 @@ int DefinitionLineNumber(const char* line) {
 
 short FillDefinitionList(HWND dialog, int listId, short preselect, short type,
                          const FileDescriptor* definitions) {
-  return Fill(dialog, listId, preselect, type, definitions, false, g_lookup.showAll);
+  return Fill(dialog, listId, preselect, type, definitions, false, false);
 }
 
 short FillDefinitionListPadded(const FileDescriptor*, HWND dialog, short preselect, short type,
@@ -165,18 +165,21 @@ short FillDefinitionListPadded(const FileDescriptor*, HWND dialog, short presele
 
 short SelectDefinition(HWND owner, HINSTANCE instance, const FileDescriptor* definitions,
                        short preselect, short type) {
-  const INT_PTR r = RunLookup(owner, instance, definitions, preselect, type, false);
-  return r == -1 ? preselect : r == 1 ? g_lookup.number : 0;
+  short picked = 0;
+  const INT_PTR r = RunLookup(owner, instance, definitions, preselect, type, false, &picked);
+  return r == -1 ? preselect : r == 1 ? picked : 0;
 }
 
 short SelectDefinitionWithAll(HWND owner, HINSTANCE instance, const FileDescriptor* definitions,
                               short preselect, short type) {
-  const INT_PTR r = RunLookup(owner, instance, definitions, preselect, type, true);
-  return r == 1 ? g_lookup.number : -1;
+  short picked = 0;
+  const INT_PTR r = RunLookup(owner, instance, definitions, preselect, type, true, &picked);
+  return r == 1 ? picked : -1;
 }
 
 short SelectDefinitionOrFail(HWND owner, HINSTANCE instance, const FileDescriptor* definitions,
                              short preselect, short type) {
-  const INT_PTR r = RunLookup(owner, instance, definitions, preselect, type, false);
-  return r == 1 ? g_lookup.number : -1;
+  short picked = 0;
+  const INT_PTR r = RunLookup(owner, instance, definitions, preselect, type, false, &picked);
+  return r == 1 ? picked : -1;
 }

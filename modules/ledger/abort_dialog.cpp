@@ -7,6 +7,7 @@
 #include "abort_layout.h"
 #include "ledger_ids.h"
 #include "plr.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void OnDestroy(HWND window) {
   if (g.window == window) g.window = nullptr;
 }
 
-INT_PTR CALLBACK AbortProc(HWND window, UINT message, WPARAM wp, LPARAM) {
+INT_PTR AbortMessage(HWND window, UINT message, WPARAM wp, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: OnInit(window); return TRUE;
     case WM_TIMER:
@@ -117,7 +118,10 @@ short Open(HWND owner, HINSTANCE instance, const char* name, const char* title,
   g.owner = owner;
   g.placement = mode == 1 ? kPlaceCentred : kPlaceAsIs;
   CopyCut(g.title, title && *title ? title : ABORT_DEFAULT_TITLE);
-  HWND window = CreateDialogParamA(instance, name, owner, AbortProc, 0);
+  // One window at a time, so one dialog object serves them all; a failing window is destroyed,
+  // and the caller's close enables its owner again.
+  static guarded::DialogFunction<decltype(&AbortMessage)> abortDialog("Abort", -1, AbortMessage);
+  HWND window = guarded::CreateModeless(instance, name, owner, abortDialog);
   if (!window) {
     CloseAbortDialog(owner);
     return 0;

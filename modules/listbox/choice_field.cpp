@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dialog_object.h"
+#include "shared/guarded_window.h"
 
 const char kAllEntryText[] = "<ALL>";
 
@@ -17,8 +18,16 @@ LRESULT CALLBACK ChoiceProc(HWND combo, UINT message, WPARAM first, LPARAM secon
   ChoiceField* field =
       dialog ? dynamic_cast<ChoiceField*>(dialog->FieldOfControl(combo)) : nullptr;
   if (!field || !field->PreviousProc()) return 0;
-  if (message == WM_CTLCOLORLISTBOX) field->PlaceDropDown(reinterpret_cast<HWND>(second));
-  return CallWindowProcA(field->PreviousProc(), combo, message, first, second);
+  const WNDPROC previous = field->PreviousProc();
+  static bool failed = false;  // reported once
+  // Under the shared guard: a message the field failed on still reaches the combo box.
+  return guarded::Message(
+      "choice field", message, &failed,
+      [&] {
+        if (message == WM_CTLCOLORLISTBOX) field->PlaceDropDown(reinterpret_cast<HWND>(second));
+        return CallWindowProcA(previous, combo, message, first, second);
+      },
+      [&] { return CallWindowProcA(previous, combo, message, first, second); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "dc_holder.h"
 #include "pointer_property.h"
+#include "shared/guarded_window.h"
 
 const char kHeaderProperty[] = "HeaderPtrProperty";
 
@@ -19,9 +20,7 @@ PlrColumnHeader* HeaderOf(HWND window) {
   return static_cast<PlrColumnHeader*>(PointerProperty(window, kHeaderProperty));
 }
 
-LRESULT CALLBACK HeaderProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  PlrColumnHeader* header = HeaderOf(w);
-  if (!header) return 0;
+LRESULT HeaderMessage(HWND w, PlrColumnHeader* header, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_DESTROY:
       GlobalFree(static_cast<HGLOBAL>(GetPropA(w, kHeaderProperty)));
@@ -43,6 +42,17 @@ LRESULT CALLBACK HeaderProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return CallWindowProcA(header->PreviousProc(), w, msg, wp, lp);
+}
+
+/* Under the shared guard: a message its handler failed on goes to the header's own procedure. */
+LRESULT CALLBACK HeaderProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  PlrColumnHeader* header = HeaderOf(w);
+  if (!header) return 0;
+  const WNDPROC previous = header->PreviousProc();
+  static bool failed = false;  // reported once
+  return guarded::Message(
+      "column header", msg, &failed, [&] { return HeaderMessage(w, header, msg, wp, lp); },
+      [&] { return CallWindowProcA(previous, w, msg, wp, lp); });
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }

@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include "shared/guarded_window.h"
+
 PlrDialog::~PlrDialog() = default;
 
 INT_PTR PlrDialog::OnInitDialog() {
@@ -27,7 +29,13 @@ INT_PTR PlrDialog::DialogProc(UINT message, WPARAM first, LPARAM second) {
 }
 
 INT_PTR PlrDialog::Run(HINSTANCE instance, const char* name, HWND owner) {
-  return DialogBoxParamA(instance, name, owner, BindingProc, reinterpret_cast<LPARAM>(this));
+  // Through the shared dialog procedure: a handler that fails ends the dialog with -1, as one
+  // that could not be shown.
+  return guarded::RunModal(instance, name, owner, "dialog object", -1,
+                           [this](HWND dialog, UINT message, WPARAM first, LPARAM second) {
+                             if (message == WM_INITDIALOG) second = reinterpret_cast<LPARAM>(this);
+                             return BindingMessage(dialog, message, first, second);
+                           });
 }
 
 void PlrDialog::EndDialogOnce(INT_PTR result) {
@@ -109,26 +117,22 @@ PlrDialog* DialogObjectOf(HWND dialog) {
   return reinterpret_cast<PlrDialog*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
 }
 
-INT_PTR CALLBACK PlrDialog::BindingProc(HWND dialog, UINT message, WPARAM first, LPARAM second) {
-  try {
-    if (message == WM_INITDIALOG) {
-      PlrDialog* object = reinterpret_cast<PlrDialog*>(second);
-      SetWindowLongPtrA(dialog, GWLP_USERDATA, second);
-      if (!object) return TRUE;
-      object->window_ = dialog;
-      object->ended_ = FALSE;
-      return object->OnInitDialog();
-    }
-    PlrDialog* object = DialogObjectOf(dialog);
-    if (!object) return 0;
-    const INT_PTR answer = object->DialogProc(message, first, second);
-    if (message == WM_NCDESTROY && object->window_ == dialog) {
-      // The object outlives its dialog: it keeps no handle of a window that is gone.
-      object->window_ = nullptr;
-      SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
-    }
-    return answer;
-  } catch (...) {
-    return 0;
+INT_PTR PlrDialog::BindingMessage(HWND dialog, UINT message, WPARAM first, LPARAM second) {
+  if (message == WM_INITDIALOG) {
+    PlrDialog* object = reinterpret_cast<PlrDialog*>(second);
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, second);
+    if (!object) return TRUE;
+    object->window_ = dialog;
+    object->ended_ = FALSE;
+    return object->OnInitDialog();
   }
+  PlrDialog* object = DialogObjectOf(dialog);
+  if (!object) return 0;
+  const INT_PTR answer = object->DialogProc(message, first, second);
+  if (message == WM_NCDESTROY && object->window_ == dialog) {
+    // The object outlives its dialog: it keeps no handle of a window that is gone.
+    object->window_ = nullptr;
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+  }
+  return answer;
 }

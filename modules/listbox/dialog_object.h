@@ -69,8 +69,9 @@ class PlrDialog {
   bool Ended() const { return ended_ != FALSE; }
   int FieldCount() const { return fieldCount_; }
 
-  /* The dialog procedure of every such dialog (the object is WM_INITDIALOG's parameter). */
-  static INT_PTR CALLBACK BindingProc(HWND dialog, UINT message, WPARAM first, LPARAM second);
+  /* The message handler of every such dialog (the object is WM_INITDIALOG's parameter), run
+  ** by Run through the shared dialog procedure. */
+  static INT_PTR BindingMessage(HWND dialog, UINT message, WPARAM first, LPARAM second);
 
  private:
   HWND window_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "plr_list_box.h"
 #include "pointer_property.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void Remeasure(HWND w, PlrListBox* list) {
   }
 }
 
-LRESULT CALLBACK ListWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT ListMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   PlrListBox* list = ListOf(w);
   switch (msg) {
     case WM_DESTROY:
@@ -120,6 +121,14 @@ LRESULT CALLBACK ListWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return CallClass(w, msg, wp, lp);
+}
+
+/* Under the shared guard: a message the list failed on goes to the list box class itself. */
+LRESULT CALLBACK ListWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  static bool failed = false;  // reported once
+  return guarded::Message(
+      "list box", msg, &failed, [&] { return ListMessage(w, msg, wp, lp); },
+      [&] { return CallClass(w, msg, wp, lp); });
 }
 
 }  // namespace

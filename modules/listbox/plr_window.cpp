@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "shared/guarded_window.h"
+
 namespace {
 
 PlrWindow* ObjectOf(HWND window) {
@@ -117,27 +119,30 @@ void PlrWindow::FillClass(WNDCLASSA* wc) {
 }
 
 LRESULT CALLBACK PlrWindowProc(HWND window, UINT message, WPARAM first, LPARAM second) {
-  try {
-    if (message == WM_CREATE) {
-      const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(second);
-      PlrWindow* object = static_cast<PlrWindow*>(cs->lpCreateParams);
-      if (object) {
-        SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(object));
-        object->window_ = window;
-        object->OnCreate();
-      }
-      return DefWindowProcA(window, message, first, second);
-    }
-    PlrWindow* object = ObjectOf(window);
-    if (!object) return DefWindowProcA(window, message, first, second);
-    if (message == WM_NCDESTROY) {
-      if (object->window_ == window) object->window_ = nullptr;
-      SetWindowLongPtrA(window, 0, 0);
-      if (!object->keep_ && !object->dying_) delete object;
-      return DefWindowProcA(window, message, first, second);
-    }
-    return object->WindowProc(message, first, second);
-  } catch (...) {
-    return DefWindowProcA(window, message, first, second);
-  }
+  static bool failed = false;  // reported once
+  // Under the shared guard: a message the object failed on gets the default procedure's answer.
+  return guarded::Message(
+      "window object", message, &failed,
+      [&]() -> LRESULT {
+        if (message == WM_CREATE) {
+          const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(second);
+          PlrWindow* object = static_cast<PlrWindow*>(cs->lpCreateParams);
+          if (object) {
+            SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(object));
+            object->window_ = window;
+            object->OnCreate();
+          }
+          return DefWindowProcA(window, message, first, second);
+        }
+        PlrWindow* object = ObjectOf(window);
+        if (!object) return DefWindowProcA(window, message, first, second);
+        if (message == WM_NCDESTROY) {
+          if (object->window_ == window) object->window_ = nullptr;
+          SetWindowLongPtrA(window, 0, 0);
+          if (!object->keep_ && !object->dying_) delete object;
+          return DefWindowProcA(window, message, first, second);
+        }
+        return object->WindowProc(message, first, second);
+      },
+      [&] { return DefWindowProcA(window, message, first, second); });
 }

@@ -11,6 +11,7 @@
 #include "search_line.h"
 #include "search_modes.h"
 #include "session.h"
+#include "shared/guarded_window.h"
 #include "suite_dialogs.h"
 
 namespace pat = patient_record;
@@ -68,22 +69,16 @@ bool Load(HWND dialog, long id) {
   return true;
 }
 
-INT_PTR CALLBACK MoreInfoProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    switch (msg) {
-      case WM_INITDIALOG: {
-        const MoreInfoBlock* block = reinterpret_cast<const MoreInfoBlock*>(lp);
-        if (!block || !Load(dialog, block->patientId)) EndDialog(dialog, 0);
-        SetFocus(GetDlgItem(dialog, IDOK));
-        return FALSE;
-      }
-      case WM_COMMAND:
-        if (LOWORD(wp) == IDOK) EndDialog(dialog, 1);
-        if (LOWORD(wp) == IDCANCEL) EndDialog(dialog, 0);
-        return TRUE;
-    }
-  } catch (...) {
-    EndDialog(dialog, 0);
+INT_PTR MoreInfoMessage(HWND dialog, UINT msg, WPARAM wp, const MoreInfoBlock* block) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      if (!block || !Load(dialog, block->patientId)) EndDialog(dialog, 0);
+      SetFocus(GetDlgItem(dialog, IDOK));
+      return FALSE;
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK) EndDialog(dialog, 1);
+      if (LOWORD(wp) == IDCANCEL) EndDialog(dialog, 0);
+      return TRUE;
   }
   return FALSE;
 }
@@ -128,8 +123,10 @@ INT_PTR ShowMoreInformation(HWND owner, HINSTANCE instance, MoreInfoBlock* block
     own = KDB_StartSession(1);
     if (own) DbUseSession(own);
   }
-  const INT_PTR result = DialogBoxParamA(instance, SUITE_DLG_MOREINFO, owner, MoreInfoProc,
-                                         reinterpret_cast<LPARAM>(block));
+  // A failing dialog ends with 0, as the particulars that cannot be read do.
+  const INT_PTR result = guarded::RunModal(
+      instance, SUITE_DLG_MOREINFO, owner, "Patient Information", 0,
+      [&](HWND d, UINT m, WPARAM w, LPARAM) { return MoreInfoMessage(d, m, w, block); });
   if (own) {
     DbUseSession(current);
     KDB_EndSession(own);

@@ -1,7 +1,7 @@
 /*
-** search_dialog.h - the state of the open patient search dialog, shared by its dialog procedure
-** (search_dialog.cpp) and the keyboard handling of its two subclassed controls
-** (search_dialog_keys.cpp). One dialog at a time.
+** search_dialog.h - the state of an open patient search dialog, kept by the dialog's own object
+** (search_dialog.cpp), and what the keyboard handling of its two subclassed controls
+** (search_dialog_keys.cpp) asks of the dialog.
 */
 #ifndef TORVANE_PATIENT_SEARCH_SEARCH_DIALOG_H
 #define TORVANE_PATIENT_SEARCH_SEARCH_DIALOG_H
@@ -22,17 +22,14 @@ struct SearchDialogState {
   short result = 0;
   long patient = 0;
   bool archivedShown = false;
-  WNDPROC listProc = nullptr; /* the procedures 903 and 904 had before the dialog's own */
-  WNDPROC editProc = nullptr;
   int rememberedSelection = -1;
   SearchWindow window;
   bool quietEdit = false; /* the dialog itself is setting the search text */
 };
 
-SearchDialogState& SearchDialog();
-
-/* Moves the window (and redraws the list), keeping the selected line index. */
-void ScrollSearchDialog(ScrollMove move);
+/* Moves the window of the search dialog `dialog` (and redraws the list), keeping the selected
+** line index. */
+void ScrollSearchDialog(HWND dialog, ScrollMove move);
 
 /* Replaces the window procedures of the result list and the search text with the dialog's
 ** keyboard handling. */

@@ -6,6 +6,7 @@
 */
 #include "search_dialog.h"
 
+#include "shared/guarded_window.h"
 #include "suite_dialogs.h"
 
 namespace {
@@ -29,34 +30,39 @@ bool ListMoves(HWND list, WPARAM wp) {
     move = SCROLL_LINE_DOWN;
   else
     return false;
-  ScrollSearchDialog(move);
+  ScrollSearchDialog(GetParent(list), move);
   return true;
 }
 
-LRESULT CALLBACK ListKeys(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
+/* The result list's keys; a key whose handling failed goes to the list itself. */
+struct ListKeys : guarded::GuardedSubclass {
+  ListKeys() : GuardedSubclass("patient search list") {}
+  LRESULT OnMessage(HWND list, UINT msg, WPARAM wp, LPARAM lp) override {
     if (msg == WM_KEYDOWN && ListMoves(list, wp)) return 0;
-  } catch (...) {
-    return 0;  // the window stays as it was
+    return CallOriginal(list, msg, wp, lp);
   }
-  return CallWindowProcA(SearchDialog().listProc, list, msg, wp, lp);
-}
+};
 
-LRESULT CALLBACK EditKeys(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_KEYDOWN && IsListKey(wp)) {
-    HWND list = GetDlgItem(GetParent(edit), IDC_PATFIND_LIST);
-    SetFocus(list);
-    return SendMessageA(list, WM_KEYDOWN, wp, lp);
+/* The search text's keys. */
+struct EditKeys : guarded::GuardedSubclass {
+  EditKeys() : GuardedSubclass("patient search text") {}
+  LRESULT OnMessage(HWND edit, UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_KEYDOWN && IsListKey(wp)) {
+      HWND list = GetDlgItem(GetParent(edit), IDC_PATFIND_LIST);
+      SetFocus(list);
+      return SendMessageA(list, WM_KEYDOWN, wp, lp);
+    }
+    return CallOriginal(edit, msg, wp, lp);
   }
-  return CallWindowProcA(SearchDialog().editProc, edit, msg, wp, lp);
-}
+};
 
 }  // namespace
 
 void SubclassSearchControls(HWND dialog) {
-  SearchDialogState& s = SearchDialog();
-  s.listProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      GetDlgItem(dialog, IDC_PATFIND_LIST), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListKeys)));
-  s.editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      GetDlgItem(dialog, IDC_PATFIND_TEXT), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditKeys)));
+  // One search dialog at a time, so one pair serves them all; each control gets its own
+  // procedure back when it is destroyed.
+  static ListKeys list;
+  static EditKeys edit;
+  list.Attach(GetDlgItem(dialog, IDC_PATFIND_LIST));
+  edit.Attach(GetDlgItem(dialog, IDC_PATFIND_TEXT));
 }

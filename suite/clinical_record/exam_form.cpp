@@ -8,6 +8,7 @@
 #include "record_text.h"
 #include "records/exam_record.h"
 #include "records/provider_summary.h"
+#include "shared/guarded_window.h"
 
 namespace er = exam_record;
 namespace ei = exam_index_record;
@@ -328,22 +329,21 @@ void ReadDraft(HWND form, ExamDraft* d) {
   d->note = ControlText(form, IDC_EXAM_NOTE);
 }
 
-INT_PTR CALLBACK ExamFormProc(HWND form, UINT message, WPARAM wp, LPARAM lp) {
-  try {
-    switch (message) {
-      case WM_INITDIALOG: OnInit(form, reinterpret_cast<FormContext*>(lp)); return TRUE;
-      case WM_COMMAND: OnCommand(form, wp); return TRUE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
+INT_PTR ExamFormMessage(HWND form, UINT message, WPARAM wp, FormContext* context) {
+  switch (message) {
+    case WM_INITDIALOG: OnInit(form, context); return TRUE;
+    case WM_COMMAND: OnCommand(form, wp); return TRUE;
+    default: return FALSE;
   }
 }
 
 INT_PTR RunExamForm(HWND owner, const Services& services, ExamDraft* draft) {
   FormContext context{&services, draft, false};
-  const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_EXAM_FORM), owner,
-                                         ExamFormProc, reinterpret_cast<LPARAM>(&context));
+  // A form that fails ends as saved: part of the exam may be stored by then, and the record
+  // window reads again what is.
+  const INT_PTR result = guarded::RunModal(
+      ModuleInstance(), MAKEINTRESOURCEA(IDD_EXAM_FORM), owner, "Exam form", kFormSaved,
+      [&](HWND form, UINT m, WPARAM w, LPARAM) { return ExamFormMessage(form, m, w, &context); });
   services.HoldExam(owner, draft->patient, draft->storedDate, 0, nullptr, 0);
   return result;
 }

@@ -42,4 +42,3 @@ std::string OutcomeText(const ExamOutcome& outcome, const ExamDraft& draft);
 void ShowDraft(HWND form, const ExamDraft& draft);
 void ReadDraft(HWND form, ExamDraft* draft);
 
-INT_PTR CALLBACK ExamFormProc(HWND form, UINT message, WPARAM wp, LPARAM lp);

@@ -11,11 +11,19 @@
 #include "record_layout.h"
 #include "record_text.h"
 #include "records/patient_summary.h"
+#include "shared/guarded_window.h"
 #include "summary_panel.h"
 
 namespace {
 
-struct RecordState {
+LRESULT Dispatch(HWND window, UINT message, WPARAM wp, LPARAM lp);
+
+/* The open record: the window's object, one per process. */
+struct RecordState : guarded::GuardedWindow {
+  RecordState() : GuardedWindow("clinical record") {}
+  LRESULT OnMessage(HWND w, UINT message, WPARAM wp, LPARAM lp) override {
+    return Dispatch(w, message, wp, lp);
+  }
   HWND window = nullptr;
   Services services;
   long patient = 0;
@@ -323,19 +331,10 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wp, LPARAM lp) {
   }
 }
 
-LRESULT CALLBACK RecordProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
-  try {
-    if (!g_record) return DefWindowProcA(window, message, wp, lp);
-    return Dispatch(window, message, wp, lp);
-  } catch (...) {
-    return message == WM_CREATE ? -1 : 0;
-  }
-}
-
 bool RegisterRecordClass(HINSTANCE module) {
   WNDCLASSA wc{};
   if (GetClassInfoA(module, kRecordClass, &wc)) return true;
-  wc.lpfnWndProc = RecordProc;
+  wc.lpfnWndProc = guarded::WindowProc;
   wc.hInstance = module;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
@@ -372,7 +371,7 @@ HWND OpenRecordWindow(HINSTANCE module, void* services, long patient, long date)
   g_record->date = RecordDate(date);
   HWND window = CreateWindowExA(0, kRecordClass, "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                 CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr, module,
-                                nullptr);
+                                g_record.get());
   if (!window) {
     g_record.reset();
     return nullptr;

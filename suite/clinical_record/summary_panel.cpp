@@ -1,9 +1,15 @@
 /* summary_panel.cpp - see summary_panel.h. */
 #include "summary_panel.h"
 
+#include "shared/guarded_window.h"
+
 namespace {
 
-struct PanelState {
+/* A panel's rows and columns: the panel's window object, made with the window and deleted with
+** it. */
+struct PanelState : guarded::GuardedWindow {
+  PanelState() : GuardedWindow("summary panel") {}
+  LRESULT OnMessage(HWND panel, UINT message, WPARAM wp, LPARAM lp) override;
   PanelRows rows;
   std::vector<int> columns;
 };
@@ -16,9 +22,7 @@ struct PanelFonts {
 /* The data colour of findings. */
 constexpr COLORREF kAlertColour = RGB(176, 0, 0);
 
-PanelState* StateOf(HWND panel) {
-  return reinterpret_cast<PanelState*>(GetWindowLongPtrA(panel, GWLP_USERDATA));
-}
+PanelState* StateOf(HWND panel) { return static_cast<PanelState*>(guarded::WindowOf(panel)); }
 
 HFONT FontFor(RowStyle style) {
   switch (style) {
@@ -59,15 +63,11 @@ void Paint(HWND panel) {
   EndPaint(panel, &ps);
 }
 
-LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wp, LPARAM lp) {
+LRESULT PanelState::OnMessage(HWND panel, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_PAINT: Paint(panel); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: InvalidateRect(panel, nullptr, FALSE); return 0;
-    case WM_NCDESTROY:
-      delete StateOf(panel);
-      SetWindowLongPtrA(panel, GWLP_USERDATA, 0);
-      return DefWindowProcA(panel, message, wp, lp);
     default: return DefWindowProcA(panel, message, wp, lp);
   }
 }
@@ -104,7 +104,7 @@ int PanelHeight(int rows, const PanelMetrics& m) {
 bool RegisterPanelClass(HINSTANCE instance) {
   WNDCLASSA wc{};
   if (GetClassInfoA(instance, kPanelClass, &wc)) return true;
-  wc.lpfnWndProc = PanelProc;
+  wc.lpfnWndProc = guarded::OwnedWindowProc<PanelState>;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kPanelClass;
@@ -117,8 +117,7 @@ HWND CreatePanel(HWND parent, HINSTANCE instance, int id, std::vector<int> colum
                                nullptr);
   if (!panel) return nullptr;
   if (columns.empty()) columns.push_back(0);
-  SetWindowLongPtrA(panel, GWLP_USERDATA,
-                    reinterpret_cast<LONG_PTR>(new PanelState{{}, std::move(columns)}));
+  StateOf(panel)->columns = std::move(columns);
   return panel;
 }
 

@@ -12,6 +12,7 @@
 #include "patient_search.h"
 #include "plr.h"
 #include "resources_window.h"
+#include "shared/guarded_window.h"
 
 const char kFrontDeskClass[] = "PelloraFrontDesk";
 const char kFrontDeskTitle[] = "Pellora";
@@ -142,17 +143,21 @@ void Command(int id) {
   }
 }
 
-INT_PTR CALLBACK PageProc(HWND, UINT message, WPARAM wp, LPARAM) {
-  try {
+/* The page of the window. When a handler of it fails the page is destroyed, and the window
+** with it: a front desk without its page serves nobody. */
+struct Page : guarded::GuardedDialog {
+  Page() : GuardedDialog("Front desk page", -1) {}
+  INT_PTR OnMessage(HWND, UINT message, WPARAM wp, LPARAM) override {
     if (message == WM_INITDIALOG) return TRUE;
     if (message == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
       Command(LOWORD(wp));
       return TRUE;
     }
-  } catch (...) {
+    if (message == WM_DESTROY && Failed() && IsWindow(g_desk.window))
+      PostMessageA(g_desk.window, WM_CLOSE, 0, 0);
+    return FALSE;
   }
-  return FALSE;
-}
+};
 
 /* The window's size for a client area as large as the page. */
 SIZE FrameForPage(HWND window, HWND page) {
@@ -164,27 +169,23 @@ SIZE FrameForPage(HWND window, HWND page) {
   return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
-LRESULT CALLBACK FrontDeskProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
-  try {
-    switch (message) {
-      case WM_COMMAND:
-        if (lp == 0) Command(LOWORD(wp));
-        return 0;
-      case WM_ACTIVATE:
-        // The page's control that had the focus gets it back when the window is active again.
-        if (LOWORD(wp) == WA_INACTIVE) {
-          HWND focus = GetFocus();
-          if (focus && IsChild(g_desk.page, focus)) g_desk.focus = focus;
-        } else if (g_desk.page) {
-          SetFocus(g_desk.focus && IsWindow(g_desk.focus)
-                       ? g_desk.focus
-                       : GetDlgItem(g_desk.page, IDC_FD_QUICK_TEXT));
-        }
-        return 0;
-      case WM_DESTROY: PostQuitMessage(0); return 0;
-    }
-  } catch (...) {
-    return 0;
+LRESULT FrontDeskMessage(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lp == 0) Command(LOWORD(wp));
+      return 0;
+    case WM_ACTIVATE:
+      // The page's control that had the focus gets it back when the window is active again.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(g_desk.page, focus)) g_desk.focus = focus;
+      } else if (g_desk.page) {
+        SetFocus(g_desk.focus && IsWindow(g_desk.focus)
+                     ? g_desk.focus
+                     : GetDlgItem(g_desk.page, IDC_FD_QUICK_TEXT));
+      }
+      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
   }
   return DefWindowProcA(window, message, wp, lp);
 }
@@ -198,7 +199,7 @@ std::string FrontDeskTitle(const PatientPage* page) {
 HWND CreateFrontDesk(HINSTANCE instance, int show) {
   g_desk.instance = instance;
   WNDCLASSA wc{};
-  wc.lpfnWndProc = FrontDeskProc;
+  wc.lpfnWndProc = guarded::WindowProc;
   wc.hInstance = instance;
   wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_FRONT_DESK));
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -207,12 +208,15 @@ HWND CreateFrontDesk(HINSTANCE instance, int show) {
   wc.lpszClassName = kFrontDeskClass;
   if (!RegisterClassA(&wc)) return nullptr;
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  // One front desk per process: its window and page objects live as long as the process.
+  static guarded::WindowFunction<decltype(&FrontDeskMessage)> desk("Front desk", FrontDeskMessage);
+  static Page page;
   HWND window = CreateWindowExA(0, kFrontDeskClass, kFrontDeskTitle, style, CW_USEDEFAULT,
-                                CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, nullptr);
+                                CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, &desk);
   if (!window) return nullptr;
   g_desk.window = window;
   g_desk.keys = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_FD_KEYS));
-  g_desk.page = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_FD_PAGE), window, PageProc, 0);
+  g_desk.page = guarded::CreateModeless(instance, MAKEINTRESOURCEA(IDD_FD_PAGE), window, page);
   if (!g_desk.page) {
     DestroyWindow(window);
     return nullptr;

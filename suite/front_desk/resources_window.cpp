@@ -7,6 +7,7 @@
 #include "plr.h"
 #include "select_resource.h"
 #include "select_rules.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
@@ -47,7 +48,6 @@ void Close(HWND dialog, ResourcesState* st) {
 }
 
 bool Init(HWND dialog, ResourcesState* st) {
-  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(st));
   PlrPlaceDialog(dialog, GetParent(dialog), kCentreOnOwner);
   for (int kind = 1; kind <= kResourceKinds; ++kind)
     SendDlgItemMessageA(dialog, IDC_FD_RSC_KIND, CB_ADDSTRING, 0,
@@ -65,41 +65,35 @@ bool Init(HWND dialog, ResourcesState* st) {
   return true;
 }
 
-INT_PTR CALLBACK ResourcesProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
-  try {
-    auto* st = reinterpret_cast<ResourcesState*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    switch (message) {
-      case WM_INITDIALOG:
-        if (!Init(dialog, reinterpret_cast<ResourcesState*>(lp))) EndDialog(dialog, -1);
-        return TRUE;
-      case WM_COMMAND:
-        if (!st) return FALSE;
-        switch (LOWORD(wp)) {
-          case IDC_FD_RSC_KIND:
-            if (HIWORD(wp) == CBN_SELCHANGE) Refill(dialog, st);
-            return TRUE;
-          case IDC_FD_RSC_INACTIVE: Refill(dialog, st); return TRUE;
-          case IDC_FD_RSC_SELECT: Pick(dialog, st); return TRUE;
-          case IDOK:
-          case IDCANCEL: Close(dialog, st); return TRUE;
-        }
-        return FALSE;
-      case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
-        if (st && hdr->idFrom == IDC_FD_RSC_LIST && hdr->code == LVN_COLUMNCLICK) {
-          SelectColumnClicked(&st->request, reinterpret_cast<const NMLISTVIEW*>(lp)->iSubItem);
-          st->exports.sort(&st->request, st->request.sortedColumn);
+INT_PTR ResourcesMessage(HWND dialog, UINT message, WPARAM wp, LPARAM lp, ResourcesState* st) {
+  switch (message) {
+    case WM_INITDIALOG:
+      if (!Init(dialog, st)) EndDialog(dialog, -1);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDC_FD_RSC_KIND:
+          if (HIWORD(wp) == CBN_SELCHANGE) Refill(dialog, st);
           return TRUE;
-        }
-        if (hdr->idFrom == IDC_FD_RSC_LIST && hdr->code == LVN_ITEMACTIVATE) {
-          PostMessageA(dialog, WM_COMMAND, IDC_FD_RSC_SELECT, 0);
-          return TRUE;
-        }
-        return FALSE;
+        case IDC_FD_RSC_INACTIVE: Refill(dialog, st); return TRUE;
+        case IDC_FD_RSC_SELECT: Pick(dialog, st); return TRUE;
+        case IDOK:
+        case IDCANCEL: Close(dialog, st); return TRUE;
       }
+      return FALSE;
+    case WM_NOTIFY: {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+      if (hdr->idFrom == IDC_FD_RSC_LIST && hdr->code == LVN_COLUMNCLICK) {
+        SelectColumnClicked(&st->request, reinterpret_cast<const NMLISTVIEW*>(lp)->iSubItem);
+        st->exports.sort(&st->request, st->request.sortedColumn);
+        return TRUE;
+      }
+      if (hdr->idFrom == IDC_FD_RSC_LIST && hdr->code == LVN_ITEMACTIVATE) {
+        PostMessageA(dialog, WM_COMMAND, IDC_FD_RSC_SELECT, 0);
+        return TRUE;
+      }
+      return FALSE;
     }
-  } catch (...) {
-    EndDialog(dialog, -1);
   }
   return FALSE;
 }
@@ -144,7 +138,9 @@ std::string ResourceCountText(short kind, long count) {
 void ShowResourcesWindow(HWND owner, HINSTANCE instance) {
   ResourcesState st;
   st.instance = instance;
-  DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_FD_RESOURCES), owner, ResourcesProc,
-                  reinterpret_cast<LPARAM>(&st));
+  guarded::RunModal(instance, MAKEINTRESOURCEA(IDD_FD_RESOURCES), owner,
+                    "Providers, Staff and Operatories", -1, [&](HWND d, UINT m, WPARAM w, LPARAM l) {
+                      return ResourcesMessage(d, m, w, l, &st);
+                    });
   FreeHostExports(&st.exports);
 }

@@ -12,6 +12,7 @@
 #include "kdb.h"
 #include "kdb_admin.h"
 #include "login_identity.h"
+#include "shared/guarded_call.h"
 
 using namespace kdb;
 
@@ -22,18 +23,12 @@ namespace {
 ** recording, also gives `failure`. */
 template <typename R, typename F>
 R Guarded(long owner, bool isSession, R failure, F body) {
-  try {
+  return guarded::Call<R>(failure, [&] {
     std::lock_guard lock(EngineMutex());
-    try {
-      return body();
-    } catch (const std::bad_alloc&) {
-      RecordFailure(owner, isSession, KDB_ERR_MEMORY);
-    } catch (...) {
-      RecordFailure(owner, isSession, KDB_ERR_DAMAGED);
-    }
-  } catch (...) {
-  }
-  return failure;
+    return guarded::Call<R>(failure, body, [&](bool noMemory) {
+      RecordFailure(owner, isSession, noMemory ? KDB_ERR_MEMORY : KDB_ERR_DAMAGED);
+    });
+  });
 }
 
 }  // namespace

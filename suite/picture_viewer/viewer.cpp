@@ -15,6 +15,7 @@
 #include "picture_files.h"
 #include "picture_layout.h"
 #include "plr.h"
+#include "shared/guarded_window.h"
 
 namespace {
 
@@ -149,34 +150,31 @@ void Paint(HWND window) {
   EndPaint(window, &ps);
 }
 
-LRESULT CALLBACK ViewerProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    switch (msg) {
-      case PICTURE_SHOW_PATIENT:
-        Show(static_cast<long>(lp));
-        return 0;
-      case WM_PAINT:
-        Paint(window);
-        return 0;
-      case WM_SIZE:
-        InvalidateRect(window, nullptr, TRUE);
-        return 0;
-      case WM_KEYDOWN:
-        if (wp == VK_ESCAPE) DestroyWindow(window);
-        return 0;
-      case WM_GETMINMAXINFO: {
-        RECT r = {0, 0, kViewerMinWidth, kViewerMinHeight};
-        AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-        reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
-        return 0;
-      }
-      case WM_DESTROY:
-        if (g_viewer.picture) DeleteObject(g_viewer.picture);
-        g_viewer.picture = nullptr;
-        PostQuitMessage(0);
-        return 0;
+LRESULT ViewerMessage(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case PICTURE_SHOW_PATIENT:
+      Show(static_cast<long>(lp));
+      return 0;
+    case WM_PAINT:
+      Paint(window);
+      return 0;
+    case WM_SIZE:
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_KEYDOWN:
+      if (wp == VK_ESCAPE) DestroyWindow(window);
+      return 0;
+    case WM_GETMINMAXINFO: {
+      RECT r = {0, 0, kViewerMinWidth, kViewerMinHeight};
+      AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+      reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+      return 0;
     }
-  } catch (...) {
+    case WM_DESTROY:
+      if (g_viewer.picture) DeleteObject(g_viewer.picture);
+      g_viewer.picture = nullptr;
+      PostQuitMessage(0);
+      return 0;
   }
   return DefWindowProcA(window, msg, wp, lp);
 }
@@ -203,7 +201,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     return 0;
   }
   WNDCLASSA wc{};
-  wc.lpfnWndProc = ViewerProc;
+  wc.lpfnWndProc = guarded::WindowProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
@@ -214,9 +212,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen) ReleaseDC(nullptr, screen);
+  guarded::WindowFunction<decltype(&ViewerMessage)> viewer("picture viewer", ViewerMessage);
   g_viewer.window = CreateWindowExA(0, PICTURE_VIEWER_CLASS, kTitle, WS_OVERLAPPEDWINDOW,
                                     CW_USEDEFAULT, CW_USEDEFAULT, MulDiv(420, dpi, 96),
-                                    MulDiv(480, dpi, 96), nullptr, nullptr, instance, nullptr);
+                                    MulDiv(480, dpi, 96), nullptr, nullptr, instance, &viewer);
   if (!g_viewer.window) return 1;
   if (named) Show(patient);
   ShowWindow(g_viewer.window, show);

@@ -11,6 +11,7 @@
 #include "library_module.h"
 #include "login_ids.h"
 #include "placement.h"
+#include "shared/guarded_window.h"
 
 namespace plr {
 namespace {
@@ -70,7 +71,6 @@ void ShowMessage(HWND dlg, const std::string& text) {
 }
 
 void OnInit(HWND dlg, LoginForm* form) {
-  SetWindowLongPtrA(dlg, DWLP_USER, (LONG_PTR)form);
   SetWindowTextA(dlg, form->caption.c_str());
   SetDlgItemTextA(dlg, IDC_LOGIN_PROMPT, form->prompt.c_str());
   SendDlgItemMessageA(dlg, IDC_LOGIN_USER, EM_LIMITTEXT, 20, 0);
@@ -94,20 +94,15 @@ void OnOk(HWND dlg, LoginForm* form) {
   SetFocus(GetDlgItem(dlg, IDC_LOGIN_PASSWORD));
 }
 
-INT_PTR CALLBACK LoginProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    LoginForm* form = (LoginForm*)GetWindowLongPtrA(dlg, DWLP_USER);
-    switch (msg) {
-      case WM_INITDIALOG: OnInit(dlg, (LoginForm*)lp); return TRUE;
-      case WM_COMMAND:
-        switch (LOWORD(wp)) {
-          case IDOK: OnOk(dlg, form); return TRUE;
-          case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
-        }
-        break;
-    }
-  } catch (...) {
-    EndDialog(dlg, IDCANCEL);
+INT_PTR LoginMessage(HWND dlg, UINT msg, WPARAM wp, LoginForm* form) {
+  switch (msg) {
+    case WM_INITDIALOG: OnInit(dlg, form); return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wp)) {
+        case IDOK: OnOk(dlg, form); return TRUE;
+        case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+      }
+      break;
   }
   return FALSE;
 }
@@ -115,8 +110,10 @@ INT_PTR CALLBACK LoginProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 bool RunLoginDialog(HWND owner, LoginForm* form) {
-  const INT_PTR r = DialogBoxParamA(ThisLibrary(), MAKEINTRESOURCEA(PLR_DLG_LOGIN),
-                                    IsWindow(owner) ? owner : nullptr, LoginProc, (LPARAM)form);
+  // A failing dialog ends as cancelled: nobody is logged in.
+  const INT_PTR r = guarded::RunModal(
+      ThisLibrary(), MAKEINTRESOURCEA(PLR_DLG_LOGIN), IsWindow(owner) ? owner : nullptr, "Login",
+      IDCANCEL, [form](HWND d, UINT m, WPARAM w, LPARAM) { return LoginMessage(d, m, w, form); });
   return r == IDOK;
 }
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "guarded.h"
 #include "names.h"
 #include "plr.h"
+#include "shared/guarded_call.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ char* WINAPI PLR_PackName(char* out, const char* last, const char* first, const 
                           short size) {
   if (!out || size <= 0) return out;
   *out = 0;
-  return plr::Guarded<char*>(out, [&] {
+  return guarded::Call<char*>(out, [&] {
     CopyCut(plr::PackName(last, first, middle), out, (size_t)size);
     return out;
   });
@@ -38,7 +38,7 @@ char* WINAPI PLR_PackName(char* out, const char* last, const char* first, const 
 void WINAPI PLR_UnpackName(const char* name, char* last, char* first, char* middle) {
   for (char* p : {last, first, middle})
     if (p) *p = 0;
-  plr::Guarded<int>(0, [&] {
+  guarded::Call<int>(0, [&] {
     const plr::NameParts parts = plr::UnpackName(name);
     CopyCut(parts.last, last, 21);
     CopyCut(parts.first, first, 16);
@@ -58,7 +58,7 @@ const char* WINAPI PLR_GetString(short number) {
 char* WINAPI PlrFormatPhone(char* out, const char* digits) {
   if (!out) return out;
   *out = 0;
-  return plr::Guarded<char*>(out, [&] {
+  return guarded::Call<char*>(out, [&] {
     CopyCut(plr::FormatPhone(digits), out, 20);
     return out;
   });

@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "guarded.h"
 #include "plr.h"
 #include "settings.h"
+#include "shared/guarded_call.h"
 
 extern "C" {
 
 short WINAPI PlrGetTextSettingFrom(const char* section, const char* key, const char* def,
                                    char* buffer, short size, const char* settingsName) {
-  return plr::Guarded<short>(plr::CopySettingDefault(def, buffer, size), [&] {
+  return guarded::Call<short>(plr::CopySettingDefault(def, buffer, size), [&] {
     return plr::ReadTextSetting(plr::SettingsFile(settingsName), section, key, def, buffer,
                                  size);
   });
@@ -30,7 +30,7 @@ short WINAPI PlrGetTextSetting(const char* section, const char* key, const char*
 
 long WINAPI PlrGetIntSettingFrom(const char* section, const char* key, long def,
                                  const char* settingsName) {
-  return plr::Guarded<long>(def, [&] {
+  return guarded::Call<long>(def, [&] {
     return plr::ReadIntSetting(plr::SettingsFile(settingsName), section, key, def);
   });
 }
@@ -41,7 +41,7 @@ long WINAPI PlrGetIntSetting(const char* section, const char* key, long def) {
 
 BOOL WINAPI PlrWriteIntSetting(const char* section, const char* key, long value,
                                const char* settingsName) {
-  return plr::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+  return guarded::Call<BOOL>(FALSE, [&]() -> BOOL {
     char text[16];
     snprintf(text, sizeof text, "%ld", value);
     return plr::WriteTextSetting(plr::SettingsFile(settingsName), section, key, text);
@@ -51,7 +51,7 @@ BOOL WINAPI PlrWriteIntSetting(const char* section, const char* key, long value,
 short WINAPI PlrGetDataDirectory(char* buffer, short size) {
   if (!buffer || size <= 0) return 0;
   *buffer = 0;
-  return plr::Guarded<short>(0, [&]() -> short {
+  return guarded::Call<short>(0, [&]() -> short {
     const std::string dir = plr::DataDirectory();
     if (dir.size() >= (size_t)size) return 0;
     memcpy(buffer, dir.c_str(), dir.size() + 1);

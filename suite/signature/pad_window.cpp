@@ -5,6 +5,7 @@
 #include "pad_window.h"
 
 #include "pad_paint.h"
+#include "shared/guarded_window.h"
 #include "signature_ids.h"
 
 namespace fenwirt {
@@ -18,14 +19,21 @@ constexpr ULONG_PTR kPenServiceFlags = 0x00000001 /* no press and hold */ |
                                        0x00000010 /* no barrel feedback */ |
                                        0x00010000 /* no flicks */;
 
-struct Pad {
+struct Pad;
+LRESULT Handle(HWND wnd, Pad* pad, UINT msg, WPARAM wp, LPARAM lp);
+
+/* A signature box: its ink and state, made with the window (from the dialog template) and
+** deleted with it. */
+struct Pad : guarded::GuardedWindow {
+  Pad() : GuardedWindow("signature box") {}
+  LRESULT OnMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override {
+    return Handle(wnd, this, msg, wp, lp);
+  }
   Ink ink;
   bool readOnly = false;
   bool drawing = false; /* a stroke is being made */
   bool toldFull = false;
 };
-
-Pad* PadOf(HWND wnd) { return reinterpret_cast<Pad*>(GetWindowLongPtrA(wnd, GWLP_USERDATA)); }
 
 int DpiOf(HWND wnd) {
   HDC dc = GetDC(wnd);
@@ -170,27 +178,11 @@ LRESULT Handle(HWND wnd, Pad* pad, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(wnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK PadProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    if (msg == WM_NCCREATE) SetWindowLongPtrA(wnd, GWLP_USERDATA, LONG_PTR(new Pad));
-    Pad* pad = PadOf(wnd);
-    if (msg == WM_NCDESTROY) {
-      SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
-      delete pad;
-      return DefWindowProcA(wnd, msg, wp, lp);
-    }
-    if (!pad) return DefWindowProcA(wnd, msg, wp, lp);
-    return Handle(wnd, pad, msg, wp, lp);
-  } catch (...) {
-    return msg == WM_NCCREATE ? FALSE : 0;
-  }
-}
-
 }  // namespace
 
 bool RegisterPadClass(HINSTANCE instance) {
   WNDCLASSA wc{};
-  wc.lpfnWndProc = PadProc;
+  wc.lpfnWndProc = guarded::OwnedWindowProc<Pad>;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorA(nullptr, IDC_CROSS);
   wc.lpszClassName = FENWIRT_PAD_CLASS;

@@ -8,6 +8,7 @@
 #include "kdb.h"
 #include "pad_window.h"
 #include "plr.h"
+#include "shared/guarded_window.h"
 #include "signature_ids.h"
 #include "signature_store.h"
 #include "signature_text.h"
@@ -22,10 +23,6 @@ struct DialogState {
   SignatureRequest request;
   long result = 0;
 };
-
-DialogState* StateOf(HWND dlg) {
-  return reinterpret_cast<DialogState*>(GetWindowLongPtrA(dlg, DWLP_USER));
-}
 
 std::string Text(const DialogState& st, UINT id) {
   char text[1024] = "";
@@ -113,7 +110,6 @@ void InitSigning(HWND dlg, const DialogState& st) {
 }
 
 BOOL OnInit(HWND dlg, DialogState* st) {
-  SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(st));
   PlrPlaceDialog(dlg, st->request.owner, 10);
   SetItem(dlg, IDC_SIG_PATIENT, PatientText(*st));
   SetItem(dlg, IDC_SIG_DATE, DateText(st->request.noteDate, Text(*st, IDS_SIG_NO_DATE)));
@@ -187,16 +183,10 @@ void OnCommand(HWND dlg, DialogState* st, WORD id, WORD code) {
   }
 }
 
-INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    switch (msg) {
-      case WM_INITDIALOG: return OnInit(dlg, reinterpret_cast<DialogState*>(lp));
-      case WM_COMMAND:
-        if (DialogState* st = StateOf(dlg)) OnCommand(dlg, st, LOWORD(wp), HIWORD(wp));
-        return TRUE;
-    }
-  } catch (...) {
-    EndDialog(dlg, 0);
+INT_PTR DialogMessage(HWND dlg, UINT msg, WPARAM wp, DialogState* st) {
+  switch (msg) {
+    case WM_INITDIALOG: return OnInit(dlg, st);
+    case WM_COMMAND: OnCommand(dlg, st, LOWORD(wp), HIWORD(wp)); return TRUE;
   }
   return FALSE;
 }
@@ -206,8 +196,10 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 long RunSignatureDialog(HINSTANCE module, const SignatureRequest& request) {
   if (!RegisterPadClass(module)) return 0;
   DialogState st{module, request};
-  const INT_PTR ended = DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_SIGNATURE), request.owner,
-                                        DialogProc, reinterpret_cast<LPARAM>(&st));
+  // A failing dialog ends with 0: no signature is taken.
+  const INT_PTR ended = guarded::RunModal(
+      module, MAKEINTRESOURCEA(IDD_SIGNATURE), request.owner, "Signature", 0,
+      [&](HWND dlg, UINT m, WPARAM w, LPARAM) { return DialogMessage(dlg, m, w, &st); });
   UnregisterPadClass(module);
   return ended > 0 ? st.result : 0;
 }

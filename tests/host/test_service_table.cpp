@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,37 @@ TEST_F(ServiceTableTest, NoteEditorRunsUnderASessionOfItsOwn) {
 
 KDB_SESSION WINAPI NoSession(short) { return 0; }
 
+short WINAPI SearchOutOfMemory(KDB_HANDLE, short, const void*, void*) { throw std::bad_alloc(); }
+
+// A command of the editor that fails (the record database out of memory under Previous, after
+// the command wrote the note back and emptied the text to load the next) ends the editor as
+// memory running out does, message 3040; the note stays as written, not as left on show.
+TEST_F(ServiceTableTest, AFailingEditorCommandEndsTheEditorAndKeepsTheNote) {
+  ASSERT_NO_FATAL_FAILURE(LogInWithNoteRight());
+  const std::string typed = "Typed before the failure: recall in six months.";
+  std::string told;
+  driver.Expect([&](HWND dlg) {
+    ModalDriver::SetText(dlg, IDC_NOTE_TEXT, typed);
+    ReplacedEntry failing(PE_KDB_LessThanOrEqualRec,
+                          reinterpret_cast<void*>(&SearchOutOfMemory));
+    ModalDriver::Press(dlg, IDC_NOTE_PREVIOUS);
+  });
+  driver.Expect([&](HWND box) {
+    told = ModalDriver::Title(box) + "\n" + ModalDriver::Joined(box);
+    ModalDriver::Press(box, IDOK);
+  });
+  EXPECT_EQ(Slot<ClOpenClinicalNoteEditorFn>(CL_SLOT_OPEN_CLINICAL_NOTE_EDITOR)(nullptr, kElena,
+                                                                                Ago(0)),
+            -2);
+  EXPECT_NE(told.find("message 3040"), std::string::npos) << told;
+  std::vector<char> text(400, 0);
+  EXPECT_EQ(Slot<ClGetClinicalNoteTextFn>(CL_SLOT_GET_CLINICAL_NOTE_TEXT)(nullptr, kElena, Ago(0),
+                                                                          text.data(), 300),
+            0);
+  EXPECT_EQ(std::string(text.data()), typed);
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
 TEST_F(ServiceTableTest, NoteEditorWithoutASecondSessionReturns0) {
   ReplacedEntry refused(PE_KDB_StartSession, reinterpret_cast<void*>(&NoSession));
   EXPECT_EQ(Slot<ClOpenClinicalNoteEditorFn>(CL_SLOT_OPEN_CLINICAL_NOTE_EDITOR)(nullptr, kElena, Ago(10)), 0);
@@ -408,6 +440,40 @@ TEST_F(ServiceTableTest, DeleteTakesIndexAndNoteAlong) {
   EXPECT_EQ(Slot<ClGetClinicalNoteTextFn>(CL_SLOT_GET_CLINICAL_NOTE_TEXT)(nullptr, kElena, Ago(190), note, 60), 0)
       << "the clinical note of that day stays";
   EXPECT_EQ(del(nullptr, kElena, Ago(190)), 101);
+}
+
+/* ---- the border of every slot ---- */
+
+short WINAPI ReadOutOfMemory(KDB_HANDLE, short, const void*, void*) { throw std::bad_alloc(); }
+KDB_SET WINAPI SetOutOfMemory(KDB_HANDLE, short, short, const void*, void*, short) {
+  throw std::bad_alloc();
+}
+
+// A failure inside a slot's work (the record database running out of memory under a read) does
+// not leave the slot: each answers its own failure value, and the stored record is untouched.
+TEST_F(ServiceTableTest, AFailureInsideASlotAnswersThatSlotsFailureValue) {
+  std::vector<uint8_t> summary = Patterned(ps::kSize);
+  std::vector<uint8_t> b = Patterned(80);
+  char* text = reinterpret_cast<char*>(b.data());
+  {
+    ReplacedEntry find(PE_KDB_FindRec, reinterpret_cast<void*>(&ReadOutOfMemory));
+    ReplacedEntry from(PE_KDB_GreaterThanOrEqualRec, reinterpret_cast<void*>(&ReadOutOfMemory));
+    ReplacedEntry upTo(PE_KDB_LessThanOrEqualRec, reinterpret_cast<void*>(&ReadOutOfMemory));
+    ReplacedEntry set(PE_KDB_StartSet, reinterpret_cast<void*>(&SetOutOfMemory));
+    EXPECT_EQ(Slot<ClGetPatientSummaryFn>(CL_SLOT_GET_PATIENT_SUMMARY)(nullptr, kElena,
+                                                                       summary.data()),
+              2);
+    EXPECT_EQ(Slot<ClGetClinicalNoteTextFn>(CL_SLOT_GET_CLINICAL_NOTE_TEXT)(nullptr, kElena,
+                                                                            Ago(10), text, 70),
+              CL_NOT_FOUND);
+    EXPECT_EQ(Slot<ClSaveExamNoteTextFn>(CL_SLOT_SAVE_EXAM_NOTE_TEXT)(
+                  nullptr, kElena, Ago(185), "Tissue healthy; #19 watched.", Ago(190)),
+              CL_NOTE_TEXT_FAILED);
+  }
+  EXPECT_EQ(Slot<ClGetExamNoteTextFn>(CL_SLOT_GET_EXAM_NOTE_TEXT)(nullptr, kElena, Ago(190), text,
+                                                                  70),
+            0);
+  EXPECT_STREQ(text, "Tissue healthy; watch #19.");
 }
 
 /* ---- slots 12-13: exam notes ---- */

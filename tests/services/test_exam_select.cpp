@@ -88,15 +88,16 @@ TEST_F(ExamSelect, APatientWithoutExams) {
   StoreExam(ExamImage(11, Day(2024, 1, 10)));  // another patient's
   for (int button : {IDOK, IDCANCEL}) {
     Listed seen;
+    HWND ownedBy = nullptr;
     EXPECT_EQ(Run(10, [&](HWND dlg) {
                 seen = ReadList(dlg);
+                ownedBy = GetWindow(dlg, GW_OWNER);
                 ModalDriver::Press(dlg, button);
               }),
               0);
     EXPECT_TRUE(seen.lines.empty());
+    EXPECT_EQ(ownedBy, owner);
   }
-  EXPECT_EQ(ExamSelectCurrent().patient, 10);
-  EXPECT_EQ(ExamSelectCurrent().owner, owner);
 }
 
 TEST_F(ExamSelect, LinesAreTheSavedExamsNewestFirst) {
