@@ -66,9 +66,35 @@ int OdbcConnection::Reconnect(const std::string& connection) {
   return e;
 }
 
+namespace {
+constexpr const char* kBeginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
+constexpr const char* kRenewRead = "ROLLBACK; BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
+}  // namespace
+
+int OdbcConnection::BeginRead(bool after) {
+  transaction_ = Transaction::None; /* the statement itself runs as one that is harmless again */
+  int e = Exec(after ? kRenewRead : kBeginRead);
+  transaction_ = e ? Transaction::None : Transaction::Read;
+  ran_ = 0;
+  return e;
+}
+
+void OdbcConnection::EndRead() {
+  if (transaction_ != Transaction::Read) return;
+  transaction_ = Transaction::None;
+  ran_ = 0;
+  if (!lost_) Exec("ROLLBACK");
+}
+
 int OdbcConnection::Resume() {
   ran_ = 0;
   if (transaction_ == Transaction::None) return 0;
+  if (transaction_ == Transaction::Read) {
+    transaction_ = Transaction::None;
+    int e = Exec(kBeginRead);
+    transaction_ = Transaction::Read;
+    return e;
+  }
   SQLRETURN rc = SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
   return Ok(rc) ? 0 : Error(SQL_HANDLE_DBC, dbc_);

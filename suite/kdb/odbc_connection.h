@@ -50,7 +50,8 @@ class OdbcConnection {
   /* Ends the connection (if any) and connects again, in automatic commit: every statement
   ** prepared before is prepared again at its next execution. */
   int Reconnect(const std::string& connection);
-  /* After Reconnect: the transaction that was open begins again (with nothing run yet). */
+  /* After Reconnect: the transaction that was open begins again (with nothing run yet); a read
+  ** transaction's snapshot is a new one. */
   int Resume();
   SQLHDBC dbc() const { return dbc_; }
   /* Rises with each new connection: a statement prepared at another generation is stale. */
@@ -78,6 +79,12 @@ class OdbcConnection {
   int Autocommit(bool on, Transaction kind = Transaction::Write);
   /* Ends the open transaction. */
   int End(bool commit);
+  /* A read transaction (one repeatable-read, read-only snapshot of the database), begun by a
+  ** statement of its own with automatic commit left on: `after` ends the read transaction open
+  ** before in the same round trip, so a snapshot is renewed in one. */
+  int BeginRead(bool after);
+  /* Ends the read transaction (nothing to send when the connection is lost: it went with it). */
+  void EndRead();
   /* The error number of the last failure of `handle` (a statement or this connection). */
   int Error(SQLSMALLINT type, SQLHANDLE handle);
 

@@ -40,6 +40,7 @@
 #include "lock_file.h"
 #include "login_identity.h"
 #include "odbc_connection.h"
+#include "server_read_cache.h"
 #include "storage.h"
 
 namespace kdb {
@@ -52,7 +53,7 @@ enum Op : uint32_t {
   kRead, kStepNext, kStepPrev, kInsert, kUpdate, kRemove, kCountRecords,
   kAddKey, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
-  kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kReadOnly, kInsertAt,
+  kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kInsertAt,
   kKeep, kKeepAt, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord, kCountVersions,
   kLockHolder, kFindHolder, kListHolders, kTakeHold, kReleaseHold, kFindHold, kListHolds,
   kTakePlainHold, kReleasePlainHold,
@@ -175,7 +176,6 @@ std::string Sql(uint32_t op, int file, int index) {
              " SELECT setval(pg_get_serial_sequence('" + d + "', 'recno'), GREATEST((SELECT recno"
              " FROM i), (SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM " + d +
              "_recno_seq)))";
-    case kReadOnly: return "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY";
     /* Keep numbers a row the highest number plus one, behind the writers' lock (its hash
     ** covers the number); an empty hash is stored as none. */
     case kKeep:
@@ -278,6 +278,21 @@ std::string Sql(uint32_t op, int file, int index) {
   return "";
 }
 
+/* Whether locks and holds are taken with their holder's row. A statement that failed (no holder
+** table, no right to it, a lock wait that ran out) leaves them plain for a while, so a
+** database without the table pays one failed statement a while and not one per lock; then the
+** row is tried again, and a passing failure costs no holder names for longer than that. */
+constexpr DWORD kHolderRetryMs = 1000;
+struct HolderRows {
+  bool failed = false;
+  DWORD failedAt = 0;
+  bool Due() const { return !failed || GetTickCount() - failedAt >= kHolderRetryMs; }
+  void Outcome(bool ran) {
+    failed = !ran;
+    if (!ran) failedAt = GetTickCount();
+  }
+};
+
 bool Checked(SeekKind k) { return k == SeekKind::AfterChecked || k == SeekKind::BeforeChecked; }
 bool Forward(SeekKind k) {
   return k == SeekKind::First || k == SeekKind::After || k == SeekKind::AfterChecked;
@@ -375,17 +390,29 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   bool Cut() override { return cut_; }
   void AfterCommit() override {}
   int BeginRead() override {
-    if (int e = c_.Autocommit(false, Transaction::Read)) return e;
-    OdbcStatement* st;
-    int e = Get(kReadOnly, 0, 0, &st);
-    if (!e) e = st->Execute();
-    if (e) Rollback();
-    return e;
+    reads_.Clear();
+    return c_.BeginRead(false);
   }
-  void EndRead() override { Rollback(); }
+  int RenewRead() override {
+    reads_.Clear();
+    return c_.BeginRead(c_.transaction() == Transaction::Read);
+  }
+  void EndRead() override {
+    reads_.Clear();
+    c_.EndRead();
+  }
   bool ReadOnly() override { return false; }
 
+  /* Whether reads come from the open read transaction's snapshot, and so may be kept. */
+  bool InSnapshot() const { return c_.transaction() == Transaction::Read; }
+
   int Read(const FileDef& f, int64_t recno, Bytes* record) override {
+    const bool snapshot = InSnapshot();
+    if (snapshot)
+      if (const Bytes* kept = reads_.Record(f.number, recno)) {
+        *record = *kept;
+        return 0;
+      }
     OdbcStatement* st;
     if (int e = Get(kRead, f.number, 0, &st)) return e;
     st->BindInt64(1, &recno);
@@ -393,18 +420,34 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     if (!e) e = st->Fetch();
     if (!e) e = st->GetBytes(1, record);
     st->Close();
+    if (!e && snapshot) reads_.KeepRecord(f.number, recno, *record);
     return e;
   }
 
   int Step(const FileDef& f, bool next, int64_t from, Found* out) override {
+    const Op op = next ? kStepNext : kStepPrev;
+    std::string key;
+    if (InSnapshot()) {
+      key = ServerReadCache::Key(op, f.number, 0, nullptr, 0, from, nullptr, 0);
+      if (const ServerReadCache::Rows* kept = reads_.Query(key)) {
+        if (kept->rows.empty()) return KDB_ERR_NOT_FOUND;
+        *out = kept->rows[0];
+        return 0;
+      }
+    }
     OdbcStatement* st;
-    if (int e = Get(next ? kStepNext : kStepPrev, f.number, 0, &st)) return e;
+    if (int e = Get(op, f.number, 0, &st)) return e;
     st->BindInt64(1, &from);
     int e = st->Execute();
     if (!e) e = st->Fetch();
     if (!e) e = st->GetInt64(1, &out->recno);
     if (!e) e = st->GetBytes(2, &out->record);
     st->Close();
+    if (!key.empty() && (!e || e == KDB_ERR_NOT_FOUND)) {
+      std::vector<Found> rows;
+      if (!e) rows.push_back(*out);
+      reads_.KeepQuery(key, f.number, rows, nullptr);
+    }
     return e;
   }
 
@@ -485,6 +528,23 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int Query(uint32_t op, const FileDef& f, const IndexDef& x, SeekKind kind, const uint8_t* a,
             int aLength, int64_t recno, const uint8_t* b, int bLength, std::vector<Found>* rows,
             std::vector<Bytes>* keys) {
+    std::string key;
+    if (InSnapshot()) {
+      key = ServerReadCache::Key(op, f.number, x.number, a, aLength, recno, b, bLength);
+      const ServerReadCache::Rows* kept = reads_.Query(key);
+      if (kept && (!keys || kept->keys.size() == kept->rows.size())) {
+        *rows = kept->rows;
+        if (keys) *keys = kept->keys;
+        return 0;
+      }
+    }
+    int e = RunQuery(op, f, x, kind, a, aLength, recno, b, bLength, rows, keys);
+    if (!e && !key.empty()) reads_.KeepQuery(key, f.number, *rows, keys);
+    return e;
+  }
+  int RunQuery(uint32_t op, const FileDef& f, const IndexDef& x, SeekKind kind, const uint8_t* a,
+               int aLength, int64_t recno, const uint8_t* b, int bLength,
+               std::vector<Found>* rows, std::vector<Bytes>* keys) {
     OdbcStatement* st;
     if (int e = Get(op, f.number, x.number, &st)) return e;
     st->BindBytes(1, a, aLength);
@@ -778,7 +838,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     bool done = false;
     if (!heldHolds_.erase(lock)) return; /* lost with a connection: nothing to release */
     OdbcStatement* st;
-    if (!holdRows_ || Get(kReleaseHold, 0, 0, &st)) {
+    if (!holdRows_.Due() || Get(kReleaseHold, 0, 0, &st)) {
       LockKey(kReleasePlainHold, lock, &done);
       return;
     }
@@ -902,10 +962,10 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int Acquire(uint64_t offset, bool exclusive, bool* taken) {
     *taken = false;
     int e = -1; /* not taken yet */
-    if (KDB_LOCK_HOLDERS && holders_ && exclusive && IsRecordLock(offset)) {
+    if (KDB_LOCK_HOLDERS && holders_.Due() && exclusive && IsRecordLock(offset)) {
       e = HolderLock(offset, taken);
       if (e && c_.lost()) return e;
-      if (e) holders_ = false; /* no holder table: plain locks from now on */
+      holders_.Outcome(e == 0);
     }
     if (e) e = LockCall(exclusive ? kLockExclusive : kLockShared, offset, taken);
     return e;
@@ -915,10 +975,10 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     int64_t lock = HoldLockKey(key.hash);
     bool got = false;
     int e = -1; /* not taken yet */
-    if (holdRows_) {
+    if (holdRows_.Due()) {
       e = HolderHold(key, lock, &got);
       if (e && c_.lost()) return KDB_ERR_IO;
-      if (e) holdRows_ = false; /* no holder table (no right to make it): plain holds from now on */
+      holdRows_.Outcome(e == 0);
     }
     if (e) e = LockKey(kTakePlainHold, lock, &got);
     return e ? KDB_ERR_IO : got ? 0 : KDB_ERR_LOCKED;
@@ -943,12 +1003,8 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     /* Taken outside the transaction: a lock's holder row is written, which a read-only
     ** transaction refuses and a write transaction would roll back. */
     if (int e2 = Retake()) return e2;
-    if (int e2 = c_.Resume()) return e2;
-    if (c_.transaction() == Transaction::Read) {
-      OdbcStatement* st;
-      if (!(e = Get(kReadOnly, 0, 0, &st))) e = st->Execute();
-    }
-    return e;
+    reads_.Clear(); /* a read transaction resumes on a snapshot of its own */
+    return c_.Resume();
   }
   /* After a reconnection: the locks and holds of the old connection, taken again; what
   ** another connection took meanwhile is forgotten (lost). */
@@ -1164,12 +1220,13 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int lockError_ = 0;  /* why the last TryLock took nothing, when not a conflict */
   int64_t xid_ = 0;    /* the open write transaction's number */
   bool cut_ = false;   /* the last write transaction failed only by its connection's loss */
-  bool holders_ = true;                     /* record locks write their holder's row */
-  bool holdRows_ = true;                    /* editing holds write their holder's row */
+  HolderRows holders_;                      /* record locks write their holder's row */
+  HolderRows holdRows_;                     /* editing holds write their holder's row */
   std::string who_;                         /* this process's identity, packed */
   unsigned whoVersion_ = 0;                 /* the identity version who_ was packed at */
   std::vector<ServerCursor*> idle_;
   std::vector<Found> seekRows_;
+  ServerReadCache reads_; /* what the open read transaction has read */
 
   friend class ServerCursor;
 };

@@ -212,6 +212,38 @@ TEST_F(KdbSnapshot, ANoteDeletedPastTheLibraryIsGoneOnceTheSnapshotTimeIsOver) {
   EXPECT_EQ(peer_.Wait(30000), 0);
 }
 
+TEST_F(KdbSnapshot, AWalkLongerThanABatchSeesAnotherProcessWriteAheadOfItAtItsNextStep) {
+  // 150 notes, more than a server fetches for a walk at once; the peer deletes one ahead of the
+  // walk and adds one ahead of it, through the library: the walk's next step is in a new
+  // snapshot and goes on from its current member, so it meets the added note and not the
+  // deleted one, whichever batch either falls in.
+  for (long date = 6; date <= 150; ++date) Add(notes_, Note(kNoteType, 1, date, "first"));
+  StartPeer("walk-change", 1);
+  Rec rec(36);
+  KDB_SET set = StartNotes(&rec);
+  ASSERT_NE(set, 0);
+  std::string walked = std::to_string(Get32(rec, 6));
+  while (Get32(rec, 6) < 10) {
+    ASSERT_NE(KDB_NextRecInSet(set, rec.data()), 0) << "error " << Error();
+    walked += " " + std::to_string(Get32(rec, 6));
+  }
+  PeerRound();
+  std::string after;
+  int count = 0;
+  bool deletedSeen = false;
+  while (KDB_NextRecInSet(set, rec.data())) {
+    ++count;
+    deletedSeen = deletedSeen || Get32(rec, 6) == 100;
+    if (Get32(rec, 6) == 120) after += GetText(rec, 10) + ";";
+  }
+  EXPECT_EQ(Error(), KDB_ERR_NOT_FOUND);
+  EXPECT_EQ(walked, "1 2 3 4 5 6 7 8 9 10");
+  EXPECT_FALSE(deletedSeen) << "the note deleted ahead of the walk";
+  EXPECT_EQ(after, "first;added;") << "the note added ahead of the walk, after its equal";
+  EXPECT_EQ(count, 140) << "dates 11 to 150 less one, and one added";
+  EXPECT_EQ(peer_.Wait(30000), 0);
+}
+
 /* The log's size in pages, from its file's size and the page size in its header. */
 long long LogPages(const std::string& path) {
   HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -233,6 +265,10 @@ class KdbSnapshotLog : public KdbSnapshot {
   ** where the library keeps the log under 2,000 pages and a commit. The test reads the whole
   ** time (`steady`: its snapshots overlap every commit), or once before the writer starts and
   ** then not again (its snapshot must not stay). */
+  void SetUp() override {
+    if (ServerRun()) GTEST_SKIP() << "the database file's log";
+    KdbSnapshot::SetUp();
+  }
   void SteadyWriter(bool steady) {
     constexpr int kTimes = 300, kSize = 100000;
     Rec rec(36);
