@@ -41,6 +41,7 @@
 #include "login_identity.h"
 #include "odbc_connection.h"
 #include "server_read_cache.h"
+#include "server_whole_files.h"
 #include "storage.h"
 
 namespace kdb {
@@ -58,7 +59,8 @@ enum Op : uint32_t {
   kLockHolder, kFindHolder, kListHolders, kTakeHold, kReleaseHold, kFindHold, kListHolds,
   kTakePlainHold, kReleasePlainHold,
   kNewestChange, kReadWithChange, kCommitStatus, kChainHead, kChainAll, kMirroredHead,
-  kAccessHead, kAccessAll, kAccessMirroredHead, kLogAccess,
+  kAccessHead, kAccessAll, kAccessMirroredHead, kLogAccess, kWholeRecords, kWholeKeys,
+  kChangeCounts,
   kCursor /* batch statements: kCursor + SeekKind, above every other operation; keep it last */
 };
 /* pg_locks rows of the record locks (exclusive, two-key advisory locks) held in this database. */
@@ -155,6 +157,9 @@ std::string Sql(uint32_t op, int file, int index) {
     case kKeyTaken: return "SELECT 1 FROM " + x + " WHERE key = ? AND recno <> ? LIMIT 1";
     case kHasEntry: return "SELECT 1 FROM " + x + " WHERE key = ? AND recno = ?";
     case kCountEntries: return "SELECT count(*) FROM " + x;
+    case kWholeRecords: return "SELECT recno, rec FROM " + d;
+    case kWholeKeys: return "SELECT key, recno FROM " + x + " ORDER BY key, recno";
+    case kChangeCounts: return kChangeCountsSql;
     /* Parameters of every seek: a, recno, b, then the anchor's key and recno when checked. */
     case kSeekFirst: return pick + "e.key >= ? AND CAST(? AS bigint) IS NOT NULL AND e.key < ?" + asc;
     case kSeekLast: return pick + "e.key >= ? AND CAST(? AS bigint) IS NOT NULL AND e.key < ?" + desc;
@@ -390,16 +395,109 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   bool Cut() override { return cut_; }
   void AfterCommit() override {}
   int BeginRead() override {
-    reads_.Clear();
+    NewSnapshot();
     return c_.BeginRead(false);
   }
   int RenewRead() override {
-    reads_.Clear();
+    NewSnapshot();
     return c_.BeginRead(c_.transaction() == Transaction::Read);
   }
   void EndRead() override {
-    reads_.Clear();
+    NewSnapshot();
     c_.EndRead();
+  }
+  /* What one snapshot read is no other's. */
+  void NewSnapshot() {
+    reads_.Clear();
+    countsRead_ = false;
+  }
+
+  /* The counts and triggers of the files kept whole, made in a database without them; when
+  ** they cannot be made (no right to), those files are read as any other. */
+  void MakeWholeFiles() {
+    wholeReady_ = WholeFilesReady();
+    if (wholeReady_) return;
+    for (const std::string& sql : WholeFilesSql())
+      if (c_.Exec(sql)) break;
+    wholeReady_ = WholeFilesReady();
+  }
+  bool WholeFilesReady() {
+    OdbcStatement st;
+    bool ready = false;
+    if (!st.Prepare(&c_, WholeFilesReadySql()) && !st.Execute() && !st.Fetch())
+      st.GetBool(1, &ready);
+    return ready;
+  }
+  /* The snapshot's copy of `f` when it is kept whole: loaded again when the snapshot's count
+  ** of its changes is not the copy's. Null when it is not kept whole (or cannot be now: the
+  ** read then goes to the server, which gives its error). */
+  WholeFile* Whole(const FileDef& f) {
+    if (!wholeReady_ || !KeptWhole(f.number)) return nullptr;
+    if (!countsRead_) {
+      if (ReadCounts()) return nullptr;
+      countsRead_ = true;
+    }
+    auto count = counts_.find(f.number);
+    if (count == counts_.end()) return nullptr;
+    WholeFile& w = whole_[f.number];
+    if (w.changes != count->second) {
+      if (LoadWhole(f, &w)) {
+        w.Clear();
+        return nullptr;
+      }
+      w.changes = count->second;
+    }
+    return w.tooBig ? nullptr : &w;
+  }
+  int ReadCounts() {
+    counts_.clear();
+    OdbcStatement* st;
+    if (int e = Get(kChangeCounts, 0, 0, &st)) return e;
+    int e = st->Execute();
+    while (!e && !(e = st->Fetch())) {
+      int64_t file = 0, count = 0;
+      e = st->GetInt64(1, &file);
+      if (!e) e = st->GetInt64(2, &count);
+      if (!e) counts_[int(file)] = count;
+    }
+    st->Close();
+    return e == KDB_ERR_NOT_FOUND ? 0 : e;
+  }
+  int LoadWhole(const FileDef& f, WholeFile* w) {
+    w->Clear();
+    OdbcStatement* st;
+    if (int e = Get(kWholeRecords, f.number, 0, &st)) return e;
+    int e = st->Execute();
+    while (!e && !(e = st->Fetch())) {
+      if (w->records.size() >= WholeFile::kMaxRecords) {
+        w->records.clear();
+        w->tooBig = true;
+        break;
+      }
+      int64_t recno = 0;
+      Bytes record;
+      e = st->GetInt64(1, &recno);
+      if (!e) e = st->GetBytes(2, &record);
+      if (!e) w->records.emplace(recno, std::move(record));
+    }
+    st->Close();
+    if (e && e != KDB_ERR_NOT_FOUND) return e;
+    if (w->tooBig) return 0;
+    for (const IndexDef& x : f.indexes) {
+      if ((e = Get(kWholeKeys, 0, x.number, &st))) return e;
+      auto& list = w->entries[x.number];
+      e = st->Execute();
+      while (!e && !(e = st->Fetch())) {
+        int64_t recno = 0;
+        Bytes key;
+        e = st->GetBytes(1, &key);
+        if (!e) e = st->GetInt64(2, &recno);
+        if (!e) list.emplace_back(std::move(key), recno);
+      }
+      st->Close();
+      if (e && e != KDB_ERR_NOT_FOUND) return e;
+    }
+    return 0;
   }
   bool ReadOnly() override { return false; }
 
@@ -408,6 +506,8 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
 
   int Read(const FileDef& f, int64_t recno, Bytes* record) override {
     const bool snapshot = InSnapshot();
+    if (snapshot)
+      if (const WholeFile* w = Whole(f)) return w->Read(recno, record);
     if (snapshot)
       if (const Bytes* kept = reads_.Record(f.number, recno)) {
         *record = *kept;
@@ -428,6 +528,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     const Op op = next ? kStepNext : kStepPrev;
     std::string key;
     if (InSnapshot()) {
+      if (const WholeFile* w = Whole(f)) return w->Step(next, from, out);
       key = ServerReadCache::Key(op, f.number, 0, nullptr, 0, from, nullptr, 0);
       if (const ServerReadCache::Rows* kept = reads_.Query(key)) {
         if (kept->rows.empty()) return KDB_ERR_NOT_FOUND;
@@ -530,6 +631,9 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
             std::vector<Bytes>* keys) {
     std::string key;
     if (InSnapshot()) {
+      if (const WholeFile* w = Whole(f))
+        return w->Seek(x, kind, a, aLength, recno, b, bLength, op >= kCursor ? kBatch : 1, rows,
+                       keys);
       key = ServerReadCache::Key(op, f.number, x.number, a, aLength, recno, b, bLength);
       const ServerReadCache::Rows* kept = reads_.Query(key);
       if (kept && (!keys || kept->keys.size() == kept->rows.size())) {
@@ -1003,7 +1107,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     /* Taken outside the transaction: a lock's holder row is written, which a read-only
     ** transaction refuses and a write transaction would roll back. */
     if (int e2 = Retake()) return e2;
-    reads_.Clear(); /* a read transaction resumes on a snapshot of its own */
+    NewSnapshot(); /* a read transaction resumes on a snapshot of its own */
     return c_.Resume();
   }
   /* After a reconnection: the locks and holds of the old connection, taken again; what
@@ -1227,6 +1331,10 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   std::vector<ServerCursor*> idle_;
   std::vector<Found> seekRows_;
   ServerReadCache reads_; /* what the open read transaction has read */
+  bool wholeReady_ = false; /* the files kept whole have their counts */
+  bool countsRead_ = false; /* the open snapshot's counts are in counts_ */
+  std::unordered_map<int, int64_t> counts_;  /* data file -> its count of changes */
+  std::unordered_map<int, WholeFile> whole_; /* the copies, by data file */
 
   friend class ServerCursor;
 };
@@ -1299,6 +1407,7 @@ int OpenServerStore(const std::string& connection, std::unique_ptr<Store>* store
   if (int e = s->Open(connection)) return e;
   if (int e = s->MakeHistoryTable()) return e;
   if (int e = s->MakeChain()) return e;
+  s->MakeWholeFiles();
   store->reset(s.release());
   return 0;
 }

@@ -12,6 +12,9 @@
 **         raw-delete    deletes the note of date k with SQLite, record and index entry
 **         walk-change   through the library, deletes the note of date 100 and adds a second
 **                       note of date 120 with the text "added"
+**         code          rewrites procedure code 2 (data file 1) through the library: its code
+**                       text (offset 0) becomes "LIB k"
+**         raw-code      the same straight into the database, nobody told: "RAW k"
 **       On the server engine (TORVANE_KDB_ENGINE=server) the raw modes write with SQL to the
 **       server database the data folder's setting names, as a program outside the library
 **       would.
@@ -27,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -85,8 +89,9 @@ std::string ServerDatabaseOf(const std::string& dir) {
   return at == std::string::npos ? "" : c.substr(at + 9, c.find(';', at) - at - 9);
 }
 
-/* The raw rewrite or deletion (no image) of note `recno` on the server, in SQL. */
-bool RawServer(const std::string& dir, long recno, const std::string* image) {
+/* The raw rewrite of record `recno` of data file `file` on the server, in SQL, or the deletion
+** of note `recno` (no image). */
+bool RawServer(const std::string& dir, long recno, const std::string* image, int file = 44) {
   const std::string db = ServerDatabaseOf(dir), n = std::to_string(recno);
   if (db.empty()) return false;
   if (!image)
@@ -98,7 +103,8 @@ bool RawServer(const std::string& dir, long recno, const std::string* image) {
     std::snprintf(two, sizeof two, "%02x", c);
     hex += two;
   }
-  return ServerExec(db, "UPDATE d44 SET rec = '\\x" + hex + "'::bytea WHERE recno = " + n);
+  return ServerExec(db, "UPDATE d" + std::to_string(file) + " SET rec = '\\x" + hex +
+                            "'::bytea WHERE recno = " + n);
 }
 
 int Rounds(const std::string& dir, const std::string& events, const std::string& mode,
@@ -109,7 +115,8 @@ int Rounds(const std::string& dir, const std::string& events, const std::string&
   if (KDB_InitDataBase(dir.c_str()) != 1) return 2;
   KDB_SESSION s = KDB_StartSession(1);
   KDB_HANDLE notes = s ? KDB_OpenFile(s, 44) : 0;
-  if (!notes) return 2;
+  KDB_HANDLE codes = s ? KDB_OpenFile(s, 1) : 0;
+  if (!notes || !codes) return 2;
   for (int k = 1; k <= rounds; ++k) {
     if (WaitForSingleObject(go, 60000) != WAIT_OBJECT_0) return 3;
     bool ok = false;
@@ -125,6 +132,18 @@ int Rounds(const std::string& dir, const std::string& events, const std::string&
       else if (ServerRun()) ok = position && RawServer(dir, position, nullptr);
       else ok = position && Raw(dir, "DELETE FROM x45 WHERE recno = ?1", position, nullptr) &&
                 Raw(dir, "DELETE FROM d44 WHERE recno = ?1", position, nullptr);
+    } else if (mode == "code" || mode == "raw-code") {
+      const long id = 2;
+      std::string image(469, '\0');
+      std::fill(image.begin(), image.begin() + 12, ' ');
+      const std::string text = (mode == "code" ? "LIB " : "RAW ") + std::to_string(k);
+      image.replace(0, text.size(), text);
+      std::memcpy(&image[12], &id, 4);
+      unsigned char fixed[469];
+      const long position = KDB_FindRec(codes, 2, &id, fixed) ? KDB_GetFilePos(codes) : 0;
+      if (mode == "code") ok = position && KDB_WriteRec(codes, image.data());
+      else if (ServerRun()) ok = position && RawServer(dir, position, &image, 1);
+      else ok = position && Raw(dir, "UPDATE d1 SET rec = ?2 WHERE recno = ?1", position, &image);
     } else if (mode == "walk-change") {
       std::string added = NoteImage(120, "added");
       ok = FindNote(notes, 100) && KDB_DeleteCurRec(notes) && KDB_AddRec(notes, &added[0]);

@@ -244,6 +244,52 @@ TEST_F(KdbSnapshot, AWalkLongerThanABatchSeesAnotherProcessWriteAheadOfItAtItsNe
   EXPECT_EQ(peer_.Wait(30000), 0);
 }
 
+TEST_F(KdbSnapshot, AProcedureCodeAnotherProcessRewritesIsSeenByTheNextSnapshot) {
+  // Procedure codes are read whole by a server store, once per change: a rewrite by another
+  // process, told or not, must still be seen as the snapshot rule says, by id and by its text.
+  KDB_HANDLE codes = Open(1);
+  auto code = [](long id, const std::string& text) {
+    Rec r(469, 0);
+    std::memset(r.data(), ' ', 12);
+    std::memcpy(r.data(), text.data(), text.size());
+    Put32(r, 12, id);
+    return r;
+  };
+  for (long id : {1L, 2L, 3L}) Add(codes, code(id, "CODE " + std::to_string(id)));
+  Rec rec(469);
+  /* The code text of code `id` ("" none). */
+  auto byId = [&](long id) {
+    Rec key = Key32(id);
+    return KDB_FindRec(codes, 2, key.data(), rec.data()) ? std::string(rec.begin(), rec.begin() + 5)
+                                                          : std::string();
+  };
+  /* Whether a code with code text `text` is found by that index. */
+  auto byText = [&](const std::string& text) {
+    Rec key(12, ' ');
+    std::memcpy(key.data(), text.data(), text.size());
+    return KDB_FindRec(codes, 3, key.data(), rec.data()) != 0;
+  };
+  ASSERT_EQ(byId(2), "CODE ");
+  ASSERT_TRUE(byText("CODE 2"));
+  StartPeer("code", 2);
+  for (int k = 1; k <= 2; ++k) {
+    const std::string before = k == 1 ? "CODE 2" : "LIB 1", after = "LIB " + std::to_string(k);
+    ASSERT_TRUE(byText(before));
+    PeerRound(); /* through the library: this workstation is told at once */
+    EXPECT_EQ(byId(2), after.substr(0, 5));
+    EXPECT_TRUE(byText(after));
+    EXPECT_FALSE(byText(before)) << "the old text is gone from the index";
+  }
+  EXPECT_EQ(peer_.Wait(30000), 0);
+
+  StartPeer("raw-code", 1);
+  PeerRound();
+  Sleep(200); /* past the snapshot time: nobody was told */
+  EXPECT_EQ(byId(2), "RAW 1") << "a raw write of the record alone: its index is as it was";
+  EXPECT_EQ(byId(3), "CODE ");
+  EXPECT_EQ(peer_.Wait(30000), 0);
+}
+
 /* The log's size in pages, from its file's size and the page size in its header. */
 long long LogPages(const std::string& path) {
   HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
