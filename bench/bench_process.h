@@ -36,11 +36,18 @@ inline bool RunBeside(const std::string& program, const std::string& arguments,
   return code == 0;
 }
 
+/* Whether `dir` holds a practice: its database file, or a PELLORA.INI naming its server (a
+** copy of the large practice that "pelloradb copy" put there). */
+inline bool HasPractice(const std::string& dir) {
+  return GetFileAttributesA((dir + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES ||
+         GetFileAttributesA((dir + "\\PELLORA.INI").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 /* The benchmarks' large practice in `dir` (2,000 patients with 50 history records each), made
 ** once with "pelloradb create" and "pelloradb seed-large" and kept; false when it could not be
 ** made. */
 inline bool MakeLargePractice(const std::string& dir) {
-  if (GetFileAttributesA((dir + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  if (HasPractice(dir)) return true;
   CreateDirectoryA(dir.c_str(), nullptr);
   std::printf("making the benchmark database in %s (once)...\n", dir.c_str());
   const DWORD started = GetTickCount();

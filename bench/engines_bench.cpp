@@ -1,7 +1,10 @@
 /*
 ** engines_bench.cpp - the record database's calls on both storage engines side by side in one
-** run: the database file and a PostgreSQL database, with the server's raw ODBC round trip (a
-** prepared one-row SELECT) as the floor of every server call.
+** run: the database file and a PostgreSQL database. Beside every server call, sample by sample
+** in turn with it, its floor: the bare ODBC statement that does the least the call must do (a
+** point read for a find, an autocommit INSERT for an add, an UPDATE for a rewrite, two advisory
+** lock calls for a lock + unlock; server_floor.h), and the statements the library sent per call
+** as the server counted them (pg_stat_statements, on a server scripts/bench set up).
 **   engines_bench CONNECTION [--samples N]
 ** CONNECTION names an empty server database (ODBC keywords, no password). Two fresh data
 ** folders are made under %TEMP%; each gets 2000 patients and 2000 notes of 50 patients.
@@ -29,6 +32,7 @@
 #include "bench_clock.h"
 #include "kdb.h"
 #include "kdb_admin.h"
+#include "server_floor.h"
 
 namespace {
 
@@ -81,78 +85,81 @@ void Close(Engine& e) {
   if (e.s) KDB_EndSession(e.s);
 }
 
-/* The median of `samples` runs of `call`, in microseconds. */
-double Time(int samples, const std::function<void(int)>& call) {
-  std::vector<double> t;
-  for (int i = 0; i < samples; ++i) {
-    double start = Now();
-    call(i);
-    t.push_back(Now() - start);
-  }
-  return Median(t);
-}
-
-/* The floor: one prepared SELECT of one row over the server connection. */
-double RawRoundTrip(const std::string& connection, int samples) {
-  SQLHENV env;
-  SQLHDBC dbc;
-  SQLHSTMT st;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-  std::string c = connection + ";Protocol=7.4-1";
-  std::vector<SQLCHAR> in(c.begin(), c.end());
-  in.push_back(0);
-  if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, in.data(), SQL_NTS, nullptr, 0, nullptr,
-                                      SQL_DRIVER_NOPROMPT)))
-    return 0;
-  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-  SQLCHAR sql[] = "SELECT rec FROM d18 WHERE recno = ?";
-  SQLPrepare(st, sql, SQL_NTS);
-  long long recno = 1;
-  SQLLEN ind = 0;
-  SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &recno, 0, &ind);
-  unsigned char buffer[1024];
-  double t = Time(samples, [&](int i) {
-    recno = 1 + i % kPatients;
-    SQLExecute(st);
-    SQLFetch(st);
-    SQLLEN got = 0;
-    SQLGetData(st, 1, SQL_C_BINARY, buffer, sizeof buffer, &got);
-    SQLFreeStmt(st, SQL_CLOSE);
-  });
-  SQLFreeHandle(SQL_HANDLE_STMT, st);
-  SQLDisconnect(dbc);
-  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-  SQLFreeHandle(SQL_HANDLE_ENV, env);
-  return t;
-}
+using Floor = ServerFloor::Kind;
 
 struct Row {
   const char* name;
   double micros[2];
+  /* The server's side: the floor's median, its kind, the library's statements per call. */
+  double floor = 0;
+  Floor kind = ServerFloor::kPointRead;
+  double statements = -1;
 };
+
+/* The floor of the server side while it is measured; null on the file. */
+ServerFloor* gFloor = nullptr;
+
+/* Each of `calls` timed in turn sample by sample, its median into the row of its name. On the
+** server each call's floor is timed in turn with it (first on every other sample), and the
+** library's statements are counted after each call, outside the times. */
+void InTurn(int samples, const std::vector<std::function<void(int)>>& calls,
+            const std::vector<const char*>& names, const std::vector<Floor>& kinds,
+            std::vector<Row>& rows, int side) {
+  const size_t n = calls.size();
+  std::vector<std::vector<double>> t(n), f(n);
+  std::vector<long long> statements(n, 0);
+  long long counted = gFloor ? gFloor->LibraryStatements() : -1;
+  for (int i = 0; i < samples; ++i)
+    for (size_t c = 0; c < n; ++c) {
+      auto floor = [&] {
+        double t0 = Now();
+        gFloor->Run(kinds[c], i);
+        f[c].push_back(Now() - t0);
+      };
+      if (gFloor && i % 2) floor();
+      double t0 = Now();
+      calls[c](i);
+      t[c].push_back(Now() - t0);
+      if (gFloor && !(i % 2)) floor();
+      if (counted >= 0) {
+        long long now = gFloor->LibraryStatements();
+        statements[c] += now - counted;
+        counted = now;
+      }
+    }
+  for (size_t c = 0; c < n; ++c) {
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return std::strcmp(x.name, names[c]) == 0; });
+    if (it == rows.end()) it = rows.insert(rows.end(), Row{names[c], {0, 0}});
+    it->micros[side] = Median(t[c]);
+    if (gFloor) {
+      it->floor = Median(f[c]);
+      it->kind = kinds[c];
+      it->statements = counted >= 0 ? double(statements[c]) / samples : -1;
+    }
+  }
+}
+
+/* One call, timed as InTurn times it. */
+void Op(const char* name, Floor kind, int samples, const std::function<void(int)>& call,
+        std::vector<Row>& rows, int side) {
+  InTurn(samples, {call}, {name}, {kind}, rows, side);
+}
 
 void Measure(Engine& e, int samples, std::vector<Row>& rows, int side) {
   Rec rec(2048), key(13);
-  int r = 0;
-  auto put = [&](const char* name, double v) {
-    if (int(rows.size()) <= r) rows.push_back({name, {0, 0}});
-    rows[size_t(r++)].micros[side] = v;
-  };
   KDB_InitDataBase(e.dir.c_str());
-  put("find (patient by id)", Time(samples, [&](int i) {
+  Op("find (patient by id)", ServerFloor::kPointRead, samples, [&](int i) {
         Rec k(4);
         Put32(k, 0, 1 + (i * 37) % kPatients);
         KDB_FindRec(e.patients, 19, k.data(), rec.data());
-      }));
+      }, rows, side);
   Rec first(4);
   Put32(first, 0, 1);
   KDB_FindRec(e.patients, 19, first.data(), rec.data());
-  put("next (patient index)", Time(samples, [&](int) {
+  Op("next (patient index)", ServerFloor::kPointRead, samples, [&](int) {
         if (!KDB_NextRec(e.patients, 19, rec.data())) KDB_FindRec(e.patients, 19, first.data(), rec.data());
-      }));
-  put("set walk, 40 notes (whole)", Time(samples / 4 + 1, [&](int i) {
+      }, rows, side);
+  Op("set walk, 40 notes (whole)", ServerFloor::kRangeRead, samples / 4 + 1, [&](int i) {
         Rec k(13, 0);
         k[0] = 6;
         Put32(k, 1, 1 + i % 50);
@@ -160,26 +167,25 @@ void Measure(Engine& e, int samples, std::vector<Row>& rows, int side) {
         while (set && KDB_NextRecInSet(set, rec.data())) {
         }
         if (set) KDB_EndSet(set);
-      }));
-  std::vector<long> added;
-  put("add (note)", Time(samples, [&](int i) {
+      }, rows, side);
+  Op("add (note)", ServerFloor::kInsert, samples, [&](int i) {
         Rec n = Note(900 + i, 1);
         KDB_AddRec(e.notes, n.data());
-      }));
-  put("rewrite (patient)", Time(samples, [&](int i) {
+      }, rows, side);
+  Op("rewrite (patient)", ServerFloor::kUpdate, samples, [&](int i) {
         Rec k(4);
         Put32(k, 0, 1 + (i * 37) % kPatients);
         KDB_FindRec(e.patients, 19, k.data(), rec.data());
         rec[40] = (unsigned char)i;
         KDB_WriteRec(e.patients, rec.data());
-      }));
-  put("delete (note)", Time(samples, [&](int i) {
+      }, rows, side);
+  Op("delete (note)", ServerFloor::kDelete, samples, [&](int i) {
         Rec k(13, 0);
         k[0] = 6;
         Put32(k, 1, 900 + i);
         Put32(k, 5, 1);
         if (KDB_FindRec(e.notes, 45, k.data(), rec.data())) KDB_DeleteCurRec(e.notes);
-      }));
+      }, rows, side);
 }
 
 /* A copy of the library built for a comparison (bench/CMakeLists.txt), bound by name. */
@@ -219,45 +225,21 @@ void MeasureLocks(Engine& e, PlainLibrary& plain, int samples, std::vector<Row>&
   KDB_LKISAM(e.s, 2);
   plain.lockMode(ps, 2);
   Rec rec(2048), k(4);
-  std::vector<double> with, without;
-  for (int i = 0; i < samples; ++i) {
-    Put32(k, 0, 1 + (i * 37) % kPatients);
-    double t0 = Now();
-    plain.find(ph, 19, k.data(), rec.data());
-    plain.unlock(ph);
-    double t1 = Now();
-    KDB_FindRec(e.patients, 19, k.data(), rec.data());
-    KDB_UnlockCurRecord(e.patients);
-    double t2 = Now();
-    without.push_back(t1 - t0);
-    with.push_back(t2 - t1);
-  }
+  InTurn(samples,
+         {[&](int i) {
+           Put32(k, 0, 1 + (i * 37) % kPatients);
+           plain.find(ph, 19, k.data(), rec.data());
+           plain.unlock(ph);
+         },
+          [&](int i) {
+           Put32(k, 0, 1 + (i * 37) % kPatients);
+           KDB_FindRec(e.patients, 19, k.data(), rec.data());
+           KDB_UnlockCurRecord(e.patients);
+         }},
+         {"lock+unlock, holder unknown", "lock+unlock, holder known"},
+         {ServerFloor::kAdvisoryPair, ServerFloor::kAdvisoryPair}, rows, side);
   KDB_LKISAM(e.s, 0);
   if (ps) plain.end(ps);
-  const char* names[] = {"lock+unlock, holder unknown", "lock+unlock, holder known"};
-  double medians[] = {Median(without), Median(with)};
-  for (int r = 0; r < 2; ++r) {
-    auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return std::strcmp(x.name, names[r]) == 0; });
-    if (it == rows.end()) it = rows.insert(rows.end(), Row{names[r], {0, 0}});
-    it->micros[side] = medians[r];
-  }
-}
-
-/* The median of each of `calls`, timed in turn sample by sample, into the rows `names`. */
-void InTurn(int samples, const std::vector<std::function<void(int)>>& calls,
-            const std::vector<const char*>& names, std::vector<Row>& rows, int side) {
-  std::vector<std::vector<double>> t(calls.size());
-  for (int i = 0; i < samples; ++i)
-    for (size_t c = 0; c < calls.size(); ++c) {
-      double t0 = Now();
-      calls[c](i);
-      t[c].push_back(Now() - t0);
-    }
-  for (size_t c = 0; c < calls.size(); ++c) {
-    auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return std::strcmp(x.name, names[c]) == 0; });
-    if (it == rows.end()) it = rows.insert(rows.end(), Row{names[c], {0, 0}});
-    it->micros[side] = Median(t[c]);
-  }
 }
 
 /* An editing hold on a note's key (its first 10 bytes), taken and released, beside a record
@@ -278,7 +260,8 @@ void MeasureHolds(Engine& e, int samples, std::vector<Row>& rows, int side) {
            if (!KDB_TakeEditHold(e.s, 44, note.data(), 10)) failed = true;
            KDB_ReleaseEditHold(e.s, 44, note.data(), 10);
          }},
-         {"record lock+unlock", "edit hold take+release"}, rows, side);
+         {"record lock+unlock", "edit hold take+release"},
+         {ServerFloor::kAdvisoryPair, ServerFloor::kAdvisoryPair}, rows, side);
   KDB_LKISAM(e.s, 0);
   if (failed) std::fprintf(stderr, "engines_bench: a hold was refused on the %s\n", e.name.c_str());
 }
@@ -322,7 +305,7 @@ void MeasureNoteWrite(Engine& e, PlainLibrary& separate, int samples, std::vecto
           [&](int i) { write(4 * i + 2, false, true); }, [&](int i) { write(4 * i + 3, true, true); }},
          {"write-back, no check at all", "write-back + separate lookup", "write-back (change read along)",
           "write-back + version"},
-         rows, side);
+         std::vector<Floor>(4, ServerFloor::kUpdate), rows, side);
   KDB_LKISAM(e.s, 0);
   if (ss) separate.end(ss);
   if (!versions) std::fprintf(stderr, "engines_bench: no version read on the %s\n", e.name.c_str());
@@ -363,6 +346,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<Row> rows;
+  ServerFloor floor;
   for (int side = 0; side < 2; ++side) {
     Engine& e = engines[side];
     double start = Now();
@@ -371,19 +355,35 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::printf("%s: filled in %.1f s\n", e.name.c_str(), (Now() - start) / 1e6);
+    if (side == 1) {
+      if (!floor.Open(connection, kPatients)) {
+        std::fprintf(stderr, "engines_bench: the floor's connection to the server failed\n");
+        return 2;
+      }
+      gFloor = &floor;
+    }
     Measure(e, samples, rows, side);
     MeasureLocks(e, plain, samples, rows, side);
     MeasureHolds(e, samples, rows, side);
     MeasureNoteWrite(e, separate, samples, rows, side);
     Close(e);
   }
-  double floor = RawRoundTrip(connection, samples);
-  std::printf("\nmedians in microseconds, %d samples (sets: %d)\n", samples, samples / 4 + 1);
-  std::printf("%-32s %10s %10s %8s %10s\n", "operation", "file", "server", "ratio", "x floor");
-  for (const Row& r : rows)
-    std::printf("%-32s %10.1f %10.1f %7.1fx %9.1fx\n", r.name, r.micros[0], r.micros[1],
-                r.micros[0] ? r.micros[1] / r.micros[0] : 0, floor ? r.micros[1] / floor : 0);
-  std::printf("%-32s %10s %10.1f\n", "raw ODBC point read (floor)", "-", floor);
+  gFloor = nullptr;
+  std::printf("\nmedians in microseconds, %d samples (sets: %d); the floor timed in turn with each server "
+              "call; statements per call counted by the server%s\n",
+              samples, samples / 4 + 1, floor.Counting() ? "" : " (not counted: no pg_stat_statements or role bench_floor)");
+  std::printf("%-32s %10s %10s %7s %-11s %9s %7s %11s\n", "operation", "file", "server", "ratio",
+              "floor", "floor", "x floor", "statements");
+  for (const Row& r : rows) {
+    char statements[16] = "-";
+    if (r.statements >= 0) std::snprintf(statements, sizeof statements, "%.2f", r.statements);
+    std::printf("%-32s %10.1f %10.1f %6.1fx %-11s %9.1f %6.2fx %11s\n", r.name, r.micros[0],
+                r.micros[1], r.micros[0] ? r.micros[1] / r.micros[0] : 0, ServerFloor::Name(r.kind),
+                r.floor, r.floor ? r.micros[1] / r.floor : 0, statements);
+  }
+  if (floor.Counting())
+    std::printf("the floor's own statements: %lld sent, %lld counted by the server\n",
+                floor.FloorStatementsSent(), floor.FloorStatementsCounted());
   struct {
     const char *name, *top, *bottom;
   } ratios[] = {

@@ -3,7 +3,7 @@
 ** second process holding the database open, beside the record library's own per-call costs
 ** measured in the same run.
 **
-**   services_bench [DIR] [--samples N]
+**   services_bench [DIR] [--samples N] [--count CONNECTION]
 **
 ** Times, as medians in milliseconds over N samples (default 60), the work behind the service
 ** table's chart summary (condition gathering, then the periodontal summary) for a patient with
@@ -12,6 +12,9 @@
 ** run of each makes, and times single library calls sample for sample with them: a code
 ** lookup (the one made per history entry), a set step alternating with code lookups (as the
 ** walk makes them), a set step of an uninterrupted walk, and a patient read.
+**
+** With --count (the practice's server database, ODBC keywords), the statements one chart summary
+** and one patient summary send are counted by the server (server_statements.h).
 **
 ** DIR defaults to %TEMP%\services_bench_data. Without a database there it is made once with
 ** "pelloradb create" and "pelloradb seed-large --patients 2000 --history 50" (100,000 history
@@ -27,6 +30,8 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "bench_process.h"
+#include "server_statements.h"
 #include "binding.h"
 #include "condition_codes.h"
 #include "condition_gathering.h"
@@ -228,7 +233,7 @@ bool AddBenchmarkData() {
 }
 
 bool PrepareDatabase(const std::string& dir) {
-  if (GetFileAttributesA((dir + "\\pellora.db").c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  if (HasPractice(dir)) return true;
   CreateDirectoryA(dir.c_str(), nullptr);
   std::printf("making the benchmark database in %s (once, some minutes)...\n", dir.c_str());
   const double started = NowMs();
@@ -353,9 +358,12 @@ int main(int argc, char** argv) {
   GetTempPathA(MAX_PATH, temp);
   std::string dir = std::string(temp) + "services_bench_data";
   int samples = 60;
+  std::string count;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc)
       samples = std::max(5, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc)
+      count = argv[++i];
     else
       dir = argv[i];
   }
@@ -393,6 +401,18 @@ int main(int argc, char** argv) {
               historyCount, kPatient, kEntries, kCodes, kPerioExams);
   const long chartCalls = CountCalls("chart summary", [&] { ChartSummary(today); });
   const long patientCalls = CountCalls("patient summary", [] { PatientSummary(); });
+  ServerStatements statements;
+  if (!count.empty() && statements.Open(count) && statements.Counting()) {
+    const long long before = statements.Library();
+    ChartSummary(today);
+    const long long chart = statements.Library();
+    PatientSummary();
+    const long long patient = statements.Library();
+    std::printf("statements sent, as the server counted them: chart summary %lld, patient summary %lld\n",
+                chart - before, patient - chart);
+  } else if (!count.empty()) {
+    std::printf("statements not counted (no pg_stat_statements or role bench_floor on the server)\n");
+  }
 
   std::vector<double> chart, patient, codeLookup, alternatingStep, walkStep, patientRead, lastResult,
       settings, keyBlock;
