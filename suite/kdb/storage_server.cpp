@@ -18,7 +18,10 @@
 ** table kdb_lock_holders (one round trip, no durable write); a row counts only while pg_locks
 ** shows its connection holding that lock, so it needs no removal when the lock ends.
 **
-** Cursors fetch their entries in batches of kBatch rows and go on from the last one.
+** Cursors fetch their entries in batches of kBatch rows and go on from the last one. A read
+** transaction is begun by one statement and renewed by one batch (the old one's end, the new
+** one's begin and the counts of server_whole_files.h); what it reads is kept for it
+** (server_read_cache.h), and the small files kept whole are answered from their copies.
 **
 ** A lost connection (a server restart, an administrator's termination, a network cut) is
 ** made again at the next statement (odbc_connection.h), with bounded tries, and the store then
@@ -394,13 +397,25 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   }
   bool Cut() override { return cut_; }
   void AfterCommit() override {}
-  int BeginRead() override {
+  int BeginRead() override { return StartSnapshot(false); }
+  int RenewRead() override { return StartSnapshot(c_.transaction() == Transaction::Read); }
+  /* Begins a read transaction (ending the one open, `after`), reading in the same round trip
+  ** the counts of changes of the files kept whole, when they have them. */
+  int StartSnapshot(bool after) {
     NewSnapshot();
-    return c_.BeginRead(false);
-  }
-  int RenewRead() override {
-    NewSnapshot();
-    return c_.BeginRead(c_.transaction() == Transaction::Read);
+    if (!wholeReady_) return c_.BeginRead(after);
+    std::vector<std::pair<int64_t, int64_t>> rows;
+    int e = c_.BeginRead(after, kChangeCountsSql, &rows);
+    if (e && !c_.lost()) {
+      /* The counts are gone (dropped by hand?): those files are read as any other. */
+      wholeReady_ = false;
+      return c_.BeginRead(true); /* what the failed batch began ends first */
+    }
+    if (e) return e;
+    counts_.clear();
+    for (const auto& [file, count] : rows) counts_[int(file)] = count;
+    countsRead_ = true;
+    return 0;
   }
   void EndRead() override {
     NewSnapshot();
