@@ -18,7 +18,9 @@
 ** table kdb_lock_holders (one round trip, no durable write); a row counts only while pg_locks
 ** shows its connection holding that lock, so it needs no removal when the lock ends.
 **
-** Cursors fetch their entries in batches of kBatch rows and go on from the last one. A read
+** Cursors fetch their entries in batches, kBatch rows first and kMoreBatch rows for each batch
+** after it (a walk that went past its first batch is likely a long one), going on from the
+** last one. A read
 ** transaction is begun by one statement and renewed by one batch (the old one's end, the new
 ** one's begin and the counts of server_whole_files.h); what it reads is kept for it
 ** (server_read_cache.h), and the small files kept whole are answered from their copies.
@@ -51,6 +53,8 @@ namespace kdb {
 namespace {
 
 constexpr int kBatch = 64;
+constexpr int kMoreBatch = 200;
+constexpr uint32_t kKinds = 6; /* SeekKind's members */
 constexpr int64_t kWritersLock = 0x4B4442; /* the one-key advisory lock of the writers */
 
 enum Op : uint32_t {
@@ -64,7 +68,8 @@ enum Op : uint32_t {
   kNewestChange, kReadWithChange, kCommitStatus, kChainHead, kChainAll, kMirroredHead,
   kAccessHead, kAccessAll, kAccessMirroredHead, kLogAccess, kWholeRecords, kWholeKeys,
   kChangeCounts,
-  kCursor /* batch statements: kCursor + SeekKind, above every other operation; keep it last */
+  kCursor /* batch statements: kCursor + SeekKind, the later batches of a walk kCursor + kKinds
+          ** + SeekKind, above every other operation; keep it last */
 };
 /* pg_locks rows of the record locks (exclusive, two-key advisory locks) held in this database. */
 constexpr const char* kHeldLock =
@@ -138,16 +143,21 @@ constexpr const char* kVersionColumns =
     "SELECT version, file, recno, operation, changed_at, workstation, windows_user, login,"
     " user_name, program, image, chain FROM kdb_history ";
 
+/* How many rows a seek (1) or a walk's batch statement gives at most. */
+size_t BatchRows(uint32_t op) {
+  return op < kCursor ? 1 : op >= kCursor + kKinds ? kMoreBatch : kBatch;
+}
+
 std::string Sql(uint32_t op, int file, int index) {
   std::string d = "d" + std::to_string(file), x = "x" + std::to_string(index);
   std::string pick = "SELECT e.recno, r.rec, e.key FROM " + x + " AS e LEFT JOIN " + d +
                      " AS r ON r.recno = e.recno WHERE ";
   bool batch = op >= kCursor;
-  std::string limit = batch ? " LIMIT " + std::to_string(kBatch) : " LIMIT 1";
+  std::string limit = " LIMIT " + std::to_string(BatchRows(op));
   std::string asc = " ORDER BY e.key, e.recno" + limit;
   std::string desc = " ORDER BY e.key DESC, e.recno DESC" + limit;
   std::string anchor = " AND EXISTS (SELECT 1 FROM " + x + " WHERE key = ? AND recno = ?)";
-  switch (batch ? kSeekFirst + (op - kCursor) : op) {
+  switch (batch ? kSeekFirst + (op - kCursor) % kKinds : op) {
     case kRead: return "SELECT rec FROM " + d + " WHERE recno = ?";
     case kStepNext: return "SELECT recno, rec FROM " + d + " WHERE recno > ? ORDER BY recno LIMIT 1";
     case kStepPrev: return "SELECT recno, rec FROM " + d + " WHERE recno < ? ORDER BY recno DESC LIMIT 1";
@@ -647,7 +657,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     std::string key;
     if (InSnapshot()) {
       if (const WholeFile* w = Whole(f))
-        return w->Seek(x, kind, a, aLength, recno, b, bLength, op >= kCursor ? kBatch : 1, rows,
+        return w->Seek(x, kind, a, aLength, recno, b, bLength, BatchRows(op), rows,
                        keys);
       key = ServerReadCache::Key(op, f.number, x.number, a, aLength, recno, b, bLength);
       const ServerReadCache::Rows* kept = reads_.Query(key);
@@ -1372,7 +1382,9 @@ void ServerCursor::Start(const FileDef& file, const IndexDef& index, SeekKind ki
 
 int ServerCursor::Fill() {
   at_ = 0;
+  size_t batch = BatchRows(kCursor + kKinds);
   if (first_) {
+    batch = BatchRows(kCursor);
     first_ = false;
     int e = store_->Query(kCursor + uint32_t(kind_), *file_, *index_, kind_, a_.data(),
                           int(a_.size()), recno_, b_.data(), int(b_.size()), &rows_, &keys_);
@@ -1389,12 +1401,12 @@ int ServerCursor::Fill() {
     const Bytes& bound = kind_ == SeekKind::Last ? a_ : b_;
     Bytes anchor = keys_.back();
     int64_t recno = rows_.back().recno;
-    int e = store_->Query(kCursor + uint32_t(on), *file_, *index_, on, anchor.data(),
+    int e = store_->Query(kCursor + kKinds + uint32_t(on), *file_, *index_, on, anchor.data(),
                           int(anchor.size()), recno, bound.data(), int(bound.size()), &rows_,
                           &keys_);
     if (e) return e;
   }
-  if (rows_.size() < size_t(kBatch)) ended_ = true;
+  if (rows_.size() < size_t(batch)) ended_ = true;
   return 0;
 }
 
