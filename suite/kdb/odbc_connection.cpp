@@ -78,9 +78,38 @@ int OdbcConnection::Reconnect(const std::string& connection) {
   return e;
 }
 
+namespace {
+constexpr const char* kBeginRead = "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
+constexpr const char* kRenewRead = "ROLLBACK; BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
+}  // namespace
+
+int OdbcConnection::BeginRead(bool after, const char* then,
+                              std::vector<std::pair<int64_t, int64_t>>* rows) {
+  transaction_ = Transaction::None; /* the statement itself runs as one that is harmless again */
+  std::string sql = after ? kRenewRead : kBeginRead;
+  if (then) sql += std::string("; ") + then;
+  int e = Exec(sql, then ? rows : nullptr);
+  transaction_ = e ? Transaction::None : Transaction::Read;
+  ran_ = 0;
+  return e;
+}
+
+void OdbcConnection::EndRead() {
+  if (transaction_ != Transaction::Read) return;
+  transaction_ = Transaction::None;
+  ran_ = 0;
+  if (!lost_) Exec("ROLLBACK");
+}
+
 int OdbcConnection::Resume() {
   ran_ = 0;
   if (transaction_ == Transaction::None) return 0;
+  if (transaction_ == Transaction::Read) {
+    transaction_ = Transaction::None;
+    int e = Exec(kBeginRead);
+    transaction_ = Transaction::Read;
+    return e;
+  }
   SQLRETURN rc = SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
   return Ok(rc) ? 0 : Error(SQL_HANDLE_DBC, dbc_);
@@ -151,7 +180,7 @@ int OdbcConnection::Error(SQLSMALLINT type, SQLHANDLE handle) {
   return lost_ ? KDB_ERR_IO : e;
 }
 
-int OdbcConnection::Exec(const std::string& sql) {
+int OdbcConnection::Exec(const std::string& sql, std::vector<std::pair<int64_t, int64_t>>* rows) {
   std::vector<SQLCHAR> text(sql.begin(), sql.end());
   text.push_back(0);
   for (int attempt = 0;; ++attempt) {
@@ -166,6 +195,32 @@ int OdbcConnection::Exec(const std::string& sql) {
     if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) return KDB_ERR_MEMORY;
     SQLRETURN rc = SQLExecDirect(st, text.data(), SQL_NTS);
     int e = Ok(rc) || rc == SQL_NO_DATA ? 0 : Error(SQL_HANDLE_STMT, st);
+    if (!e && rows) {
+      rows->clear();
+      /* Each result in turn; the rows of those with columns. */
+      for (;;) {
+        SQLSMALLINT columns = 0;
+        if (Ok(SQLNumResultCols(st, &columns)) && columns >= 2) {
+          while (!e && Ok(rc = SQLFetch(st))) {
+            SQLLEN ind = 0;
+            int64_t a = 0, b = 0;
+            if (!Ok(SQLGetData(st, 1, SQL_C_SBIGINT, &a, sizeof a, &ind)) ||
+                !Ok(SQLGetData(st, 2, SQL_C_SBIGINT, &b, sizeof b, &ind)))
+              e = Error(SQL_HANDLE_STMT, st);
+            else
+              rows->emplace_back(a, b);
+          }
+          if (!e && rc != SQL_NO_DATA) e = Error(SQL_HANDLE_STMT, st);
+        }
+        if (e) break;
+        rc = SQLMoreResults(st);
+        if (rc == SQL_NO_DATA) break;
+        if (!Ok(rc)) {
+          e = Error(SQL_HANDLE_STMT, st);
+          break;
+        }
+      }
+    }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     if (!e) Ran();
     if (!e || !lost_ || attempt > 0) return e;

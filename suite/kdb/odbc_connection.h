@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "connection_text.h"
@@ -50,7 +51,8 @@ class OdbcConnection {
   /* Ends the connection (if any) and connects again, in automatic commit: every statement
   ** prepared before is prepared again at its next execution. */
   int Reconnect(const std::string& connection);
-  /* After Reconnect: the transaction that was open begins again (with nothing run yet). */
+  /* After Reconnect: the transaction that was open begins again (with nothing run yet); a read
+  ** transaction's snapshot is a new one. */
   int Resume();
   SQLHDBC dbc() const { return dbc_; }
   /* Rises with each new connection: a statement prepared at another generation is stale. */
@@ -72,12 +74,22 @@ class OdbcConnection {
   void Ran() {
     if (transaction_ != Transaction::None) ++ran_;
   }
-  /* Runs SQL without parameters, discarding any rows. */
-  int Exec(const std::string& sql);
+  /* Runs SQL without parameters, discarding any rows; with `rows`, the rows of two integer
+  ** columns of its results go there. */
+  int Exec(const std::string& sql, std::vector<std::pair<int64_t, int64_t>>* rows = nullptr);
   /* Turns the connection's automatic commit off (a transaction of kind `kind`) or on again. */
   int Autocommit(bool on, Transaction kind = Transaction::Write);
   /* Ends the open transaction. */
   int End(bool commit);
+  /* A read transaction (one repeatable-read, read-only snapshot of the database), begun by a
+  ** statement of its own with automatic commit left on: `after` ends the read transaction open
+  ** before in the same round trip, so a snapshot is renewed in one. */
+  int BeginRead(bool after) { return BeginRead(after, nullptr, nullptr); }
+  /* The same, and `then` run in the new snapshot in the same round trip: its rows of two
+  ** integer columns into `rows`. */
+  int BeginRead(bool after, const char* then, std::vector<std::pair<int64_t, int64_t>>* rows);
+  /* Ends the read transaction (nothing to send when the connection is lost: it went with it). */
+  void EndRead();
   /* The error number of the last failure of `handle` (a statement or this connection). */
   int Error(SQLSMALLINT type, SQLHANDLE handle);
 #if defined(KDB_CHECKS)

@@ -89,6 +89,11 @@ DWORD WINAPI TimerMain(void*) {
   }
 }
 
+/* The walks' statements first: the read transaction ends with no statement of it running. */
+void EndWalks(Session& s) {
+  for (auto& [n, set] : s.sets) set->cursor.reset();
+}
+
 }  // namespace
 
 bool ArmTimer(DWORD within) {
@@ -140,11 +145,13 @@ int PrepareRead(Session& s) {
   /* The count is read before the snapshot begins: a write counted after this moment may or
   ** may not be in the snapshot, and moves the count, so the next read begins a new one. */
   uint32_t changes = Lib().engine->Changes().Value();
-  if (r.open) {
+  const bool renew = r.open;
+  if (renew) {
     if (changes == r.changes && GetTickCount() - r.started < kSnapshotMs) return 0;
-    EndSnapshot(s);
+    EndWalks(s);
+    r.open = false;
   }
-  if (int e = s.store->BeginRead()) return e;
+  if (int e = renew ? s.store->RenewRead() : s.store->BeginRead()) return e;
   r.open = true;
   r.started = GetTickCount();
   r.changes = changes;
@@ -153,8 +160,7 @@ int PrepareRead(Session& s) {
 }
 
 void EndSnapshot(Session& s) {
-  /* The walks' statements first: the read transaction ends with no statement of it running. */
-  for (auto& [n, set] : s.sets) set->cursor.reset();
+  EndWalks(s);
   if (!s.snapshot.open) return;
   s.snapshot.open = false;
   s.store->EndRead();

@@ -145,6 +145,12 @@ class Store {
   ** the first read. No write transaction may begin while one is open. */
   virtual int BeginRead() = 0;
   virtual void EndRead() = 0;
+  /* Ends the open read transaction and begins the next: a server does both in one round trip.
+  ** On an error no read transaction is open. */
+  virtual int RenewRead() {
+    EndRead();
+    return BeginRead();
+  }
   /* Whether the last write transaction failed only because the connection to the server was
   ** lost before anything of it was stored (its COMMIT included): running it again, on the
   ** connection made again, stores it once. */

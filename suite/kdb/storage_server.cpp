@@ -18,7 +18,12 @@
 ** table kdb_lock_holders (one round trip, no durable write); a row counts only while pg_locks
 ** shows its connection holding that lock, so it needs no removal when the lock ends.
 **
-** Cursors fetch their entries in batches of kBatch rows and go on from the last one.
+** Cursors fetch their entries in batches, kBatch rows first and kMoreBatch rows for each batch
+** after it (a walk that went past its first batch is likely a long one), going on from the
+** last one. A read
+** transaction is begun by one statement and renewed by one batch (the old one's end, the new
+** one's begin and the counts of server_whole_files.h); what it reads is kept for it
+** (server_read_cache.h), and the small files kept whole are answered from their copies.
 **
 ** A lost connection (a server restart, an administrator's termination, a network cut) is
 ** made again at the next statement (odbc_connection.h), with bounded tries, and the store then
@@ -41,6 +46,8 @@
 #include "lock_file.h"
 #include "login_identity.h"
 #include "odbc_connection.h"
+#include "server_read_cache.h"
+#include "server_whole_files.h"
 #include "server_store.h"
 #include "storage.h"
 
@@ -48,19 +55,23 @@ namespace kdb {
 namespace {
 
 constexpr int kBatch = 64;
+constexpr int kMoreBatch = 200;
+constexpr uint32_t kKinds = 6; /* SeekKind's members */
 constexpr int64_t kWritersLock = 0x4B4442; /* the one-key advisory lock of the writers */
 
 enum Op : uint32_t {
   kRead, kStepNext, kStepPrev, kInsert, kUpdate, kRemove, kCountRecords,
   kAddKey, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
-  kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kReadOnly, kInsertAt,
+  kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kInsertAt,
   kKeep, kKeepAt, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord, kCountVersions,
   kLockHolder, kFindHolder, kListHolders, kTakeHold, kReleaseHold, kFindHold, kListHolds,
   kTakePlainHold, kReleasePlainHold,
   kNewestChange, kReadWithChange, kCommitStatus, kChainHead, kChainAll, kMirroredHead,
-  kAccessHead, kAccessAll, kAccessMirroredHead, kLogAccess,
-  kCursor /* batch statements: kCursor + SeekKind, above every other operation; keep it last */
+  kAccessHead, kAccessAll, kAccessMirroredHead, kLogAccess, kWholeRecords, kWholeKeys,
+  kChangeCounts,
+  kCursor /* batch statements: kCursor + SeekKind, the later batches of a walk kCursor + kKinds
+          ** + SeekKind, above every other operation; keep it last */
 };
 /* pg_locks rows of the record locks (exclusive, two-key advisory locks) held in this database. */
 constexpr const char* kHeldLock =
@@ -134,16 +145,21 @@ constexpr const char* kVersionColumns =
     "SELECT version, file, recno, operation, changed_at, workstation, windows_user, login,"
     " user_name, program, image, chain FROM kdb_history ";
 
+/* How many rows a seek (1) or a walk's batch statement gives at most. */
+size_t BatchRows(uint32_t op) {
+  return op < kCursor ? 1 : op >= kCursor + kKinds ? kMoreBatch : kBatch;
+}
+
 std::string Sql(uint32_t op, int file, int index) {
   std::string d = "d" + std::to_string(file), x = "x" + std::to_string(index);
   std::string pick = "SELECT e.recno, r.rec, e.key FROM " + x + " AS e LEFT JOIN " + d +
                      " AS r ON r.recno = e.recno WHERE ";
   bool batch = op >= kCursor;
-  std::string limit = batch ? " LIMIT " + std::to_string(kBatch) : " LIMIT 1";
+  std::string limit = " LIMIT " + std::to_string(BatchRows(op));
   std::string asc = " ORDER BY e.key, e.recno" + limit;
   std::string desc = " ORDER BY e.key DESC, e.recno DESC" + limit;
   std::string anchor = " AND EXISTS (SELECT 1 FROM " + x + " WHERE key = ? AND recno = ?)";
-  switch (batch ? kSeekFirst + (op - kCursor) : op) {
+  switch (batch ? kSeekFirst + (op - kCursor) % kKinds : op) {
     case kRead: return "SELECT rec FROM " + d + " WHERE recno = ?";
     case kStepNext: return "SELECT recno, rec FROM " + d + " WHERE recno > ? ORDER BY recno LIMIT 1";
     case kStepPrev: return "SELECT recno, rec FROM " + d + " WHERE recno < ? ORDER BY recno DESC LIMIT 1";
@@ -156,6 +172,9 @@ std::string Sql(uint32_t op, int file, int index) {
     case kKeyTaken: return "SELECT 1 FROM " + x + " WHERE key = ? AND recno <> ? LIMIT 1";
     case kHasEntry: return "SELECT 1 FROM " + x + " WHERE key = ? AND recno = ?";
     case kCountEntries: return "SELECT count(*) FROM " + x;
+    case kWholeRecords: return "SELECT recno, rec FROM " + d;
+    case kWholeKeys: return "SELECT key, recno FROM " + x + " ORDER BY key, recno";
+    case kChangeCounts: return kChangeCountsSql;
     /* Parameters of every seek: a, recno, b, then the anchor's key and recno when checked. */
     case kSeekFirst: return pick + "e.key >= ? AND CAST(? AS bigint) IS NOT NULL AND e.key < ?" + asc;
     case kSeekLast: return pick + "e.key >= ? AND CAST(? AS bigint) IS NOT NULL AND e.key < ?" + desc;
@@ -177,7 +196,6 @@ std::string Sql(uint32_t op, int file, int index) {
              " SELECT setval(pg_get_serial_sequence('" + d + "', 'recno'), GREATEST((SELECT recno"
              " FROM i), (SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM " + d +
              "_recno_seq)))";
-    case kReadOnly: return "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY";
     /* Keep numbers a row the highest number plus one, behind the writers' lock (its hash
     ** covers the number); an empty hash is stored as none. */
     case kKeep:
@@ -280,6 +298,21 @@ std::string Sql(uint32_t op, int file, int index) {
   return "";
 }
 
+/* Whether locks and holds are taken with their holder's row. A statement that failed (no holder
+** table, no right to it, a lock wait that ran out) leaves them plain for a while, so a
+** database without the table pays one failed statement a while and not one per lock; then the
+** row is tried again, and a passing failure costs no holder names for longer than that. */
+constexpr DWORD kHolderRetryMs = 1000;
+struct HolderRows {
+  bool failed = false;
+  DWORD failedAt = 0;
+  bool Due() const { return !failed || GetTickCount() - failedAt >= kHolderRetryMs; }
+  void Outcome(bool ran) {
+    failed = !ran;
+    if (!ran) failedAt = GetTickCount();
+  }
+};
+
 bool Checked(SeekKind k) { return k == SeekKind::AfterChecked || k == SeekKind::BeforeChecked; }
 bool Forward(SeekKind k) {
   return k == SeekKind::First || k == SeekKind::After || k == SeekKind::AfterChecked;
@@ -380,17 +413,138 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   void AfterCommit() override {}
   int BeginRead() override {
     KDB_ASSERT(c_.transaction() == Transaction::None);
-    if (int e = c_.Autocommit(false, Transaction::Read)) return e;
-    OdbcStatement* st;
-    int e = Get(kReadOnly, 0, 0, &st);
-    if (!e) e = st->Execute();
-    if (e) Rollback();
-    return e;
+    return StartSnapshot(false);
   }
-  void EndRead() override { Rollback(); }
+  int RenewRead() override { return StartSnapshot(c_.transaction() == Transaction::Read); }
+  /* Begins a read transaction (ending the one open, `after`), reading in the same round trip
+  ** the counts of changes of the files kept whole, when they have them. */
+  int StartSnapshot(bool after) {
+    NewSnapshot();
+    if (!wholeReady_) return c_.BeginRead(after);
+    std::vector<std::pair<int64_t, int64_t>> rows;
+    int e = c_.BeginRead(after, kChangeCountsSql, &rows);
+    if (e && !c_.lost()) {
+      /* The counts are gone (dropped by hand?): those files are read as any other. */
+      wholeReady_ = false;
+      return c_.BeginRead(true); /* what the failed batch began ends first */
+    }
+    if (e) return e;
+    counts_.clear();
+    for (const auto& [file, count] : rows) counts_[int(file)] = count;
+    countsRead_ = true;
+    return 0;
+  }
+  void EndRead() override {
+    NewSnapshot();
+    c_.EndRead();
+  }
+  /* What one snapshot read is no other's. */
+  void NewSnapshot() {
+    reads_.Clear();
+    countsRead_ = false;
+  }
+
+  /* The counts and triggers of the files kept whole, made in a database without them; when
+  ** they cannot be made (no right to), those files are read as any other. */
+  void MakeWholeFiles() {
+    wholeReady_ = WholeFilesReady();
+    if (wholeReady_) return;
+    for (const std::string& sql : WholeFilesSql())
+      if (c_.Exec(sql)) break;
+    wholeReady_ = WholeFilesReady();
+  }
+  bool WholeFilesReady() {
+    OdbcStatement st;
+    bool ready = false;
+    if (!st.Prepare(&c_, WholeFilesReadySql()) && !st.Execute() && !st.Fetch())
+      st.GetBool(1, &ready);
+    return ready;
+  }
+  /* The snapshot's copy of `f` when it is kept whole: loaded again when the snapshot's count
+  ** of its changes is not the copy's. Null when it is not kept whole (or cannot be now: the
+  ** read then goes to the server, which gives its error). */
+  WholeFile* Whole(const FileDef& f) {
+    if (!wholeReady_ || !KeptWhole(f.number)) return nullptr;
+    if (!countsRead_) {
+      if (ReadCounts()) return nullptr;
+      countsRead_ = true;
+    }
+    auto count = counts_.find(f.number);
+    if (count == counts_.end()) return nullptr;
+    WholeFile& w = whole_[f.number];
+    if (w.changes != count->second) {
+      if (LoadWhole(f, &w)) {
+        w.Clear();
+        return nullptr;
+      }
+      w.changes = count->second;
+    }
+    return w.tooBig ? nullptr : &w;
+  }
+  int ReadCounts() {
+    counts_.clear();
+    OdbcStatement* st;
+    if (int e = Get(kChangeCounts, 0, 0, &st)) return e;
+    int e = st->Execute();
+    while (!e && !(e = st->Fetch())) {
+      int64_t file = 0, count = 0;
+      e = st->GetInt64(1, &file);
+      if (!e) e = st->GetInt64(2, &count);
+      if (!e) counts_[int(file)] = count;
+    }
+    st->Close();
+    return e == KDB_ERR_NOT_FOUND ? 0 : e;
+  }
+  int LoadWhole(const FileDef& f, WholeFile* w) {
+    w->Clear();
+    OdbcStatement* st;
+    if (int e = Get(kWholeRecords, f.number, 0, &st)) return e;
+    int e = st->Execute();
+    while (!e && !(e = st->Fetch())) {
+      if (w->records.size() >= WholeFile::kMaxRecords) {
+        w->records.clear();
+        w->tooBig = true;
+        break;
+      }
+      int64_t recno = 0;
+      Bytes record;
+      e = st->GetInt64(1, &recno);
+      if (!e) e = st->GetBytes(2, &record);
+      if (!e) w->records.emplace(recno, std::move(record));
+    }
+    st->Close();
+    if (e && e != KDB_ERR_NOT_FOUND) return e;
+    if (w->tooBig) return 0;
+    for (const IndexDef& x : f.indexes) {
+      if ((e = Get(kWholeKeys, 0, x.number, &st))) return e;
+      auto& list = w->entries[x.number];
+      e = st->Execute();
+      while (!e && !(e = st->Fetch())) {
+        int64_t recno = 0;
+        Bytes key;
+        e = st->GetBytes(1, &key);
+        if (!e) e = st->GetInt64(2, &recno);
+        if (!e) list.emplace_back(std::move(key), recno);
+      }
+      st->Close();
+      if (e && e != KDB_ERR_NOT_FOUND) return e;
+    }
+    return 0;
+  }
   bool ReadOnly() override { return false; }
 
+  /* Whether reads come from the open read transaction's snapshot, and so may be kept. */
+  bool InSnapshot() const { return c_.transaction() == Transaction::Read; }
+
   int Read(const FileDef& f, int64_t recno, Bytes* record) override {
+    const bool snapshot = InSnapshot();
+    if (snapshot)
+      if (const WholeFile* w = Whole(f)) return w->Read(recno, record);
+    if (snapshot)
+      if (const Bytes* kept = reads_.Record(f.number, recno)) {
+        *record = *kept;
+        return 0;
+      }
     OdbcStatement* st;
     if (int e = Get(kRead, f.number, 0, &st)) return e;
     st->BindInt64(1, &recno);
@@ -398,18 +552,35 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     if (!e) e = st->Fetch();
     if (!e) e = st->GetBytes(1, record);
     st->Close();
+    if (!e && snapshot) reads_.KeepRecord(f.number, recno, *record);
     return e;
   }
 
   int Step(const FileDef& f, bool next, int64_t from, Found* out) override {
+    const Op op = next ? kStepNext : kStepPrev;
+    std::string key;
+    if (InSnapshot()) {
+      if (const WholeFile* w = Whole(f)) return w->Step(next, from, out);
+      key = ServerReadCache::Key(op, f.number, 0, nullptr, 0, from, nullptr, 0);
+      if (const ServerReadCache::Rows* kept = reads_.Query(key)) {
+        if (kept->rows.empty()) return KDB_ERR_NOT_FOUND;
+        *out = kept->rows[0];
+        return 0;
+      }
+    }
     OdbcStatement* st;
-    if (int e = Get(next ? kStepNext : kStepPrev, f.number, 0, &st)) return e;
+    if (int e = Get(op, f.number, 0, &st)) return e;
     st->BindInt64(1, &from);
     int e = st->Execute();
     if (!e) e = st->Fetch();
     if (!e) e = st->GetInt64(1, &out->recno);
     if (!e) e = st->GetBytes(2, &out->record);
     st->Close();
+    if (!key.empty() && (!e || e == KDB_ERR_NOT_FOUND)) {
+      std::vector<Found> rows;
+      if (!e) rows.push_back(*out);
+      reads_.KeepQuery(key, f.number, rows, nullptr);
+    }
     return e;
   }
 
@@ -490,6 +661,26 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int Query(uint32_t op, const FileDef& f, const IndexDef& x, SeekKind kind, const uint8_t* a,
             int aLength, int64_t recno, const uint8_t* b, int bLength, std::vector<Found>* rows,
             std::vector<Bytes>* keys) {
+    std::string key;
+    if (InSnapshot()) {
+      if (const WholeFile* w = Whole(f))
+        return w->Seek(x, kind, a, aLength, recno, b, bLength, BatchRows(op), rows,
+                       keys);
+      key = ServerReadCache::Key(op, f.number, x.number, a, aLength, recno, b, bLength);
+      const ServerReadCache::Rows* kept = reads_.Query(key);
+      if (kept && (!keys || kept->keys.size() == kept->rows.size())) {
+        *rows = kept->rows;
+        if (keys) *keys = kept->keys;
+        return 0;
+      }
+    }
+    int e = RunQuery(op, f, x, kind, a, aLength, recno, b, bLength, rows, keys);
+    if (!e && !key.empty()) reads_.KeepQuery(key, f.number, *rows, keys);
+    return e;
+  }
+  int RunQuery(uint32_t op, const FileDef& f, const IndexDef& x, SeekKind kind, const uint8_t* a,
+               int aLength, int64_t recno, const uint8_t* b, int bLength,
+               std::vector<Found>* rows, std::vector<Bytes>* keys) {
     OdbcStatement* st;
     if (int e = Get(op, f.number, x.number, &st)) return e;
     st->BindBytes(1, a, aLength);
@@ -795,7 +986,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     bool done = false;
     OdbcStatement* st;
     int e = -1; /* not released yet */
-    if (holdRows_ && !Get(kReleaseHold, 0, 0, &st)) {
+    if (holdRows_.Due() && !Get(kReleaseHold, 0, 0, &st)) {
       int32_t file = key.file;
       st->BindInt32(1, &file);
       st->BindBytes(2, reinterpret_cast<const uint8_t*>(key.bytes.data()), int(key.bytes.size()));
@@ -919,10 +1110,10 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int Acquire(uint64_t offset, bool exclusive, bool* taken) {
     *taken = false;
     int e = -1; /* not taken yet */
-    if (KDB_LOCK_HOLDERS && holders_ && exclusive && IsRecordLock(offset)) {
+    if (KDB_LOCK_HOLDERS && holders_.Due() && exclusive && IsRecordLock(offset)) {
       e = HolderLock(offset, taken);
       if (e && c_.lost()) return e;
-      if (e) holders_ = false; /* no holder table: plain locks from now on */
+      holders_.Outcome(e == 0);
     }
     if (e) e = LockCall(exclusive ? kLockExclusive : kLockShared, offset, taken);
     return e;
@@ -933,13 +1124,13 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     int64_t lock = HoldLockKey(key.hash);
     bool got = false;
     int e = -1; /* not taken yet */
-    if (holdRows_) {
+    if (holdRows_.Due()) {
       e = HolderHold(key, lock, &got);
       if (e && c_.lost()) return KDB_ERR_IO;
-      /* No holder table (no right to make it): plain holds from now on. Any other failure
-      ** (the server's error) is the hold's. */
-      if (e == KDB_ERR_DAMAGED) holdRows_ = false;
-      else if (e) return e;
+      /* No holder table (no right to make it, or gone): plain holds for a while, then the
+      ** holder row is tried again. Any other failure (the server's error) is the hold's. */
+      if (e && e != KDB_ERR_DAMAGED) return e;
+      holdRows_.Outcome(e == 0);
     }
     if (e) e = LockKey(kTakePlainHold, lock, &got);
     return e ? KDB_ERR_IO : got ? 0 : KDB_ERR_LOCKED;
@@ -964,12 +1155,8 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     /* Taken outside the transaction: a lock's holder row is written, which a read-only
     ** transaction refuses and a write transaction would roll back. */
     if (int e2 = Retake()) return e2;
-    if (int e2 = c_.Resume()) return e2;
-    if (c_.transaction() == Transaction::Read) {
-      OdbcStatement* st;
-      if (!(e = Get(kReadOnly, 0, 0, &st))) e = st->Execute();
-    }
-    return e;
+    NewSnapshot(); /* a read transaction resumes on a snapshot of its own */
+    return c_.Resume();
   }
   /* After a reconnection: the locks and holds of the old connection, taken again; what
   ** another connection took meanwhile is forgotten (lost). */
@@ -1185,12 +1372,17 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int lockError_ = 0;  /* why the last TryLock took nothing, when not a conflict */
   int64_t xid_ = 0;    /* the open write transaction's number */
   bool cut_ = false;   /* the last write transaction failed only by its connection's loss */
-  bool holders_ = true;                     /* record locks write their holder's row */
-  bool holdRows_ = true;                    /* editing holds write their holder's row */
+  HolderRows holders_;                      /* record locks write their holder's row */
+  HolderRows holdRows_;                     /* editing holds write their holder's row */
   std::string who_;                         /* this process's identity, packed */
   unsigned whoVersion_ = 0;                 /* the identity version who_ was packed at */
   std::vector<ServerCursor*> idle_;
   std::vector<Found> seekRows_;
+  ServerReadCache reads_; /* what the open read transaction has read */
+  bool wholeReady_ = false; /* the files kept whole have their counts */
+  bool countsRead_ = false; /* the open snapshot's counts are in counts_ */
+  std::unordered_map<int, int64_t> counts_;  /* data file -> its count of changes */
+  std::unordered_map<int, WholeFile> whole_; /* the copies, by data file */
 
   friend class ServerCursor;
 };
@@ -1213,7 +1405,9 @@ void ServerCursor::Start(const FileDef& file, const IndexDef& index, SeekKind ki
 
 int ServerCursor::Fill() {
   at_ = 0;
+  size_t batch = BatchRows(kCursor + kKinds);
   if (first_) {
+    batch = BatchRows(kCursor);
     first_ = false;
     int e = store_->Query(kCursor + uint32_t(kind_), *file_, *index_, kind_, a_.data(),
                           int(a_.size()), recno_, b_.data(), int(b_.size()), &rows_, &keys_);
@@ -1230,12 +1424,12 @@ int ServerCursor::Fill() {
     const Bytes& bound = kind_ == SeekKind::Last ? a_ : b_;
     Bytes anchor = keys_.back();
     int64_t recno = rows_.back().recno;
-    int e = store_->Query(kCursor + uint32_t(on), *file_, *index_, on, anchor.data(),
+    int e = store_->Query(kCursor + kKinds + uint32_t(on), *file_, *index_, on, anchor.data(),
                           int(anchor.size()), recno, bound.data(), int(bound.size()), &rows_,
                           &keys_);
     if (e) return e;
   }
-  if (rows_.size() < size_t(kBatch)) ended_ = true;
+  if (rows_.size() < size_t(batch)) ended_ = true;
   return 0;
 }
 
@@ -1264,6 +1458,7 @@ int OpenServerStore(const std::string& connection, std::unique_ptr<Store>* store
   if (int e = s->Open(connection)) return e;
   if (int e = s->MakeHistoryTable()) return e;
   if (int e = s->MakeChain()) return e;
+  s->MakeWholeFiles();
   /* The connection's advisory locks are the session's record locks and editing holds. */
   if (locks) *locks = s.get();
   if (holds) *holds = s.get();

@@ -10,6 +10,14 @@
 **                       program outside the library would (nobody is told)
 **         delete        deletes the note of date k through the library
 **         raw-delete    deletes the note of date k with SQLite, record and index entry
+**         walk-change   through the library, deletes the note of date 100 and adds a second
+**                       note of date 120 with the text "added"
+**         code          rewrites procedure code 2 (data file 1) through the library: its code
+**                       text (offset 0) becomes "LIB k"
+**         raw-code      the same straight into the database, nobody told: "RAW k"
+**       On the server engine (TORVANE_KDB_ENGINE=server) the raw modes write with SQL to the
+**       server database the data folder's setting names, as a program outside the library
+**       would.
 **   kdb_snapshot_peer DIR steady TIMES SIZE
 **       adds the note of date 9 with SIZE characters of text and rewrites it TIMES times, each
 **       time with other characters throughout (the text of rewrite t starts with "t <t> ");
@@ -22,10 +30,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "kdb.h"
+#include "kdb_engine.h"
 
 namespace {
 
@@ -69,6 +79,34 @@ bool Raw(const std::string& dir, const char* sql, long recno, const std::string*
   return ok;
 }
 
+/* The server database the data folder's setting names. */
+std::string ServerDatabaseOf(const std::string& dir) {
+  char text[512] = {0};
+  GetPrivateProfileStringA("DATABASE", "Connection", "", text, sizeof text,
+                           (dir + "\\PELLORA.INI").c_str());
+  const std::string c = text;
+  const size_t at = c.find("Database=");
+  return at == std::string::npos ? "" : c.substr(at + 9, c.find(';', at) - at - 9);
+}
+
+/* The raw rewrite of record `recno` of data file `file` on the server, in SQL, or the deletion
+** of note `recno` (no image). */
+bool RawServer(const std::string& dir, long recno, const std::string* image, int file = 44) {
+  const std::string db = ServerDatabaseOf(dir), n = std::to_string(recno);
+  if (db.empty()) return false;
+  if (!image)
+    return ServerExec(db, "DELETE FROM x45 WHERE recno = " + n) &&
+           ServerExec(db, "DELETE FROM d44 WHERE recno = " + n);
+  std::string hex;
+  char two[3];
+  for (unsigned char c : *image) {
+    std::snprintf(two, sizeof two, "%02x", c);
+    hex += two;
+  }
+  return ServerExec(db, "UPDATE d" + std::to_string(file) + " SET rec = '\\x" + hex +
+                            "'::bytea WHERE recno = " + n);
+}
+
 int Rounds(const std::string& dir, const std::string& events, const std::string& mode,
            int rounds) {
   HANDLE go = OpenEventA(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, (events + ".go").c_str());
@@ -77,7 +115,8 @@ int Rounds(const std::string& dir, const std::string& events, const std::string&
   if (KDB_InitDataBase(dir.c_str()) != 1) return 2;
   KDB_SESSION s = KDB_StartSession(1);
   KDB_HANDLE notes = s ? KDB_OpenFile(s, 44) : 0;
-  if (!notes) return 2;
+  KDB_HANDLE codes = s ? KDB_OpenFile(s, 1) : 0;
+  if (!notes || !codes) return 2;
   for (int k = 1; k <= rounds; ++k) {
     if (WaitForSingleObject(go, 60000) != WAIT_OBJECT_0) return 3;
     bool ok = false;
@@ -85,12 +124,29 @@ int Rounds(const std::string& dir, const std::string& events, const std::string&
       std::string image = NoteImage(2, "round " + std::to_string(k));
       long position = FindNote(notes, 2);
       if (mode == "rewrite") ok = position && KDB_WriteRec(notes, image.data());
+      else if (ServerRun()) ok = position && RawServer(dir, position, &image);
       else ok = position && Raw(dir, "UPDATE d44 SET rec = ?2 WHERE recno = ?1", position, &image);
     } else if (mode == "delete" || mode == "raw-delete") {
       long position = FindNote(notes, k);
       if (mode == "delete") ok = position && KDB_DeleteCurRec(notes);
+      else if (ServerRun()) ok = position && RawServer(dir, position, nullptr);
       else ok = position && Raw(dir, "DELETE FROM x45 WHERE recno = ?1", position, nullptr) &&
                 Raw(dir, "DELETE FROM d44 WHERE recno = ?1", position, nullptr);
+    } else if (mode == "code" || mode == "raw-code") {
+      const long id = 2;
+      std::string image(469, '\0');
+      std::fill(image.begin(), image.begin() + 12, ' ');
+      const std::string text = (mode == "code" ? "LIB " : "RAW ") + std::to_string(k);
+      image.replace(0, text.size(), text);
+      std::memcpy(&image[12], &id, 4);
+      unsigned char fixed[469];
+      const long position = KDB_FindRec(codes, 2, &id, fixed) ? KDB_GetFilePos(codes) : 0;
+      if (mode == "code") ok = position && KDB_WriteRec(codes, image.data());
+      else if (ServerRun()) ok = position && RawServer(dir, position, &image, 1);
+      else ok = position && Raw(dir, "UPDATE d1 SET rec = ?2 WHERE recno = ?1", position, &image);
+    } else if (mode == "walk-change") {
+      std::string added = NoteImage(120, "added");
+      ok = FindNote(notes, 100) && KDB_DeleteCurRec(notes) && KDB_AddRec(notes, &added[0]);
     }
     if (!ok) return 4;
     SetEvent(done);

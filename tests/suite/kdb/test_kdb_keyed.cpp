@@ -154,6 +154,81 @@ TEST_F(KdbKeyed, SetsByPrefixWalkForwardAndBackward) {
   }
 }
 
+TEST_F(KdbKeyed, ProcedureCodesAnswerSearchesNeighboursAndSetsInKeyOrder) {
+  // A server store answers the procedure codes' unlocked reads from a copy of the whole file:
+  // every kind of search, step and set must find what the index order says, duplicates in the
+  // order they were added, and a set longer than a fetch batch whole, both ways.
+  KDB_HANDLE h = Open(1);
+  auto code = [](const std::string& text, long id) {
+    Rec r(469, 0);
+    std::memcpy(r.data(), text.data(), text.size());
+    Put32(r, 12, id);
+    return r;
+  };
+  /* Code text order, without case: A1 (2), B1 (1), B1 (3), b2 (5), C1 (4). */
+  for (auto [text, id] : {std::pair<const char*, long>{"B1", 1}, {"A1", 2}, {"B1", 3}, {"C1", 4},
+                          {"b2", 5}})
+    Add(h, code(text, id));
+  auto text = [](const std::string& t) {
+    Rec k(12, 0);
+    std::memcpy(k.data(), t.data(), t.size());
+    return k;
+  };
+  Rec rec(469);
+  const auto id = [&rec] { return Get32(rec, 12); };
+  /* A search, then neighbour steps until none: the ids met. */
+  struct Case {
+    const char* name;
+    short(WINAPI* search)(KDB_HANDLE, short, const void*, void*);
+    short index;
+    Rec key;
+    bool next;
+    Ids met;
+  };
+  const Case cases[] = {
+      {"find a duplicate, then next", KDB_FindRec, 3, text("B1"), true, {1, 3, 5, 4}},
+      {"find the last, then previous", KDB_FindRec, 3, text("c1"), false, {4, 5, 3, 1, 2}},
+      {"at or above between keys", KDB_GreaterThanOrEqualRec, 3, text("B10"), true, {5, 4}},
+      {"at or below between keys", KDB_LessThanOrEqualRec, 3, text("B10"), false, {3, 1, 2}},
+      {"at or above past the end", KDB_GreaterThanOrEqualRec, 3, text("D"), true, {}},
+      {"at or below before the start", KDB_LessThanOrEqualRec, 3, text("A"), false, {}},
+      {"find by id, then next", KDB_FindRec, 2, Key32(3), true, {3, 4, 5}},
+      {"find a missing id", KDB_FindRec, 2, Key32(9), true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ids met;
+    if (c.search(h, c.index, c.key.data(), rec.data())) {
+      met.push_back(id());
+      while ((c.next ? KDB_NextRec : KDB_PrevRec)(h, c.index, rec.data())) met.push_back(id());
+    }
+    EXPECT_EQ(Error(), 101);
+    EXPECT_EQ(met, c.met);
+  }
+  Rec b = text("B");
+  for (short fromEnd : {0, 1}) {
+    KDB_SET set = KDB_StartSet(h, 3, fromEnd, b.data(), rec.data(), 1);
+    ASSERT_NE(set, 0) << "error " << Error();
+    Ids met{id()};
+    while ((fromEnd ? KDB_PrevRecInSet : KDB_NextRecInSet)(set, rec.data())) met.push_back(id());
+    EXPECT_EQ(met, fromEnd ? Ids({5, 3, 1}) : Ids({1, 3, 5}));
+  }
+
+  Ids many;
+  for (long n = 100; n < 250; ++n) {
+    Add(h, code("Z" + std::to_string(n), n));
+    many.push_back(n);
+  }
+  Rec z = text("Z");
+  for (short fromEnd : {0, 1}) {
+    KDB_SET set = KDB_StartSet(h, 3, fromEnd, z.data(), rec.data(), 1);
+    ASSERT_NE(set, 0) << "error " << Error();
+    Ids met{id()};
+    while ((fromEnd ? KDB_PrevRecInSet : KDB_NextRecInSet)(set, rec.data())) met.push_back(id());
+    EXPECT_EQ(met, fromEnd ? Ids(many.rbegin(), many.rend()) : many);
+  }
+}
+
 TEST_F(KdbKeyed, EmptySetsAndBadPrefixesFail) {
   KDB_HANDLE notes = Open(44);
   Add(notes, Note(6, 2, 10, "n"));

@@ -185,6 +185,39 @@ TEST_F(KdbLocks, LocksAndTheirHoldersAreNeverReadOrTakenInAnUnlockedReadsSnapsho
   KDB_SetLoggedInUser("", "");
 }
 
+TEST_F(KdbLocks, HolderNamesComeBackAfterTheHolderStatementFailed) {
+  /* The server writes a lock's holder with the lock, into its holder table. A failure of that
+  ** statement (here the table is away for a moment) takes the lock without its holder; once
+  ** the table is back, later locks name their holder again. */
+  if (!ServerRun()) GTEST_SKIP() << "the server's holder table";
+  KDB_SetLoggedInUser("tester", "Test User");
+  const std::string db = server_->name();
+  KDB_HANDLE h = Open(18);
+  /* Locks patient 1 and says who the list of held locks names (the list needs the table). */
+  auto lockedBy = [&](bool list) {
+    KDB_LKISAM(s_, 2);
+    EXPECT_EQ(Read(h, 1, s_), 0) << "the lock is taken with or without its holder";
+    std::vector<KDB_LOCK_HOLDER> locks;
+    if (list) {
+      EXPECT_EQ(KDBA_ListLocks(s_, KeepLock, &locks), 0);
+    }
+    KDB_LKISAM(s_, 0);
+    return locks.size() == 1 ? std::string(locks[0].name) : "?";
+  };
+  ASSERT_EQ(lockedBy(true), "Test User");
+  ASSERT_TRUE(ServerExec(db, "ALTER TABLE kdb_lock_holders RENAME TO kdb_lock_holders_away"));
+  lockedBy(false);
+  EXPECT_TRUE(FreeForOthers(1)) << "unlocked again";
+  ASSERT_TRUE(ServerExec(db, "ALTER TABLE kdb_lock_holders_away RENAME TO kdb_lock_holders"));
+  /* Another user now: the row the first lock left names the first one. */
+  KDB_SetLoggedInUser("second", "Second User");
+  std::string name;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(100))
+    if ((name = lockedBy(true)) == "Second User") break;
+  EXPECT_EQ(name, "Second User");
+  KDB_SetLoggedInUser("", "");
+}
+
 TEST_F(KdbLocks, AConflictNamesTheHolderAndNeverOneThatEnded) {
   KDB_SetLoggedInUser("tester", "Test User");
   KDB_HANDLE h = Open(18);

@@ -212,6 +212,84 @@ TEST_F(KdbSnapshot, ANoteDeletedPastTheLibraryIsGoneOnceTheSnapshotTimeIsOver) {
   EXPECT_EQ(peer_.Wait(30000), 0);
 }
 
+TEST_F(KdbSnapshot, AWalkLongerThanABatchSeesAnotherProcessWriteAheadOfItAtItsNextStep) {
+  // 150 notes, more than a server fetches for a walk at once; the peer deletes one ahead of the
+  // walk and adds one ahead of it, through the library: the walk's next step is in a new
+  // snapshot and goes on from its current member, so it meets the added note and not the
+  // deleted one, whichever batch either falls in.
+  for (long date = 6; date <= 150; ++date) Add(notes_, Note(kNoteType, 1, date, "first"));
+  StartPeer("walk-change", 1);
+  Rec rec(36);
+  KDB_SET set = StartNotes(&rec);
+  ASSERT_NE(set, 0);
+  std::string walked = std::to_string(Get32(rec, 6));
+  while (Get32(rec, 6) < 10) {
+    ASSERT_NE(KDB_NextRecInSet(set, rec.data()), 0) << "error " << Error();
+    walked += " " + std::to_string(Get32(rec, 6));
+  }
+  PeerRound();
+  std::string after;
+  int count = 0;
+  bool deletedSeen = false;
+  while (KDB_NextRecInSet(set, rec.data())) {
+    ++count;
+    deletedSeen = deletedSeen || Get32(rec, 6) == 100;
+    if (Get32(rec, 6) == 120) after += GetText(rec, 10) + ";";
+  }
+  EXPECT_EQ(Error(), KDB_ERR_NOT_FOUND);
+  EXPECT_EQ(walked, "1 2 3 4 5 6 7 8 9 10");
+  EXPECT_FALSE(deletedSeen) << "the note deleted ahead of the walk";
+  EXPECT_EQ(after, "first;added;") << "the note added ahead of the walk, after its equal";
+  EXPECT_EQ(count, 140) << "dates 11 to 150 less one, and one added";
+  EXPECT_EQ(peer_.Wait(30000), 0);
+}
+
+TEST_F(KdbSnapshot, AProcedureCodeAnotherProcessRewritesIsSeenByTheNextSnapshot) {
+  // Procedure codes are read whole by a server store, once per change: a rewrite by another
+  // process, told or not, must still be seen as the snapshot rule says, by id and by its text.
+  KDB_HANDLE codes = Open(1);
+  auto code = [](long id, const std::string& text) {
+    Rec r(469, 0);
+    std::memset(r.data(), ' ', 12);
+    std::memcpy(r.data(), text.data(), text.size());
+    Put32(r, 12, id);
+    return r;
+  };
+  for (long id : {1L, 2L, 3L}) Add(codes, code(id, "CODE " + std::to_string(id)));
+  Rec rec(469);
+  /* The code text of code `id` ("" none). */
+  auto byId = [&](long id) {
+    Rec key = Key32(id);
+    return KDB_FindRec(codes, 2, key.data(), rec.data()) ? std::string(rec.begin(), rec.begin() + 5)
+                                                          : std::string();
+  };
+  /* Whether a code with code text `text` is found by that index. */
+  auto byText = [&](const std::string& text) {
+    Rec key(12, ' ');
+    std::memcpy(key.data(), text.data(), text.size());
+    return KDB_FindRec(codes, 3, key.data(), rec.data()) != 0;
+  };
+  ASSERT_EQ(byId(2), "CODE ");
+  ASSERT_TRUE(byText("CODE 2"));
+  StartPeer("code", 2);
+  for (int k = 1; k <= 2; ++k) {
+    const std::string before = k == 1 ? "CODE 2" : "LIB 1", after = "LIB " + std::to_string(k);
+    ASSERT_TRUE(byText(before));
+    PeerRound(); /* through the library: this workstation is told at once */
+    EXPECT_EQ(byId(2), after.substr(0, 5));
+    EXPECT_TRUE(byText(after));
+    EXPECT_FALSE(byText(before)) << "the old text is gone from the index";
+  }
+  EXPECT_EQ(peer_.Wait(30000), 0);
+
+  StartPeer("raw-code", 1);
+  PeerRound();
+  Sleep(200); /* past the snapshot time: nobody was told */
+  EXPECT_EQ(byId(2), "RAW 1") << "a raw write of the record alone: its index is as it was";
+  EXPECT_EQ(byId(3), "CODE ");
+  EXPECT_EQ(peer_.Wait(30000), 0);
+}
+
 /* The log's size in pages, from its file's size and the page size in its header. */
 long long LogPages(const std::string& path) {
   HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -233,6 +311,10 @@ class KdbSnapshotLog : public KdbSnapshot {
   ** where the library keeps the log under 2,000 pages and a commit. The test reads the whole
   ** time (`steady`: its snapshots overlap every commit), or once before the writer starts and
   ** then not again (its snapshot must not stay). */
+  void SetUp() override {
+    if (ServerRun()) GTEST_SKIP() << "the database file's log";
+    KdbSnapshot::SetUp();
+  }
   void SteadyWriter(bool steady) {
     constexpr int kTimes = 300, kSize = 100000;
     Rec rec(36);
