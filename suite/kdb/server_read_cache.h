@@ -63,9 +63,12 @@ class ServerReadCache {
     if (keys)
       for (const Bytes& k : *keys) size += k.size();
     if (!Room(size)) return;
-    Rows& kept = queries_[key];
+    /* Built whole before it is kept: a copy that runs out of memory leaves no entry behind that
+    ** would answer the statement with fewer rows than the server has. */
+    Rows kept;
     kept.rows = rows;
     if (keys) kept.keys = *keys;
+    queries_.insert_or_assign(key, std::move(kept));
     bytes_ += size;
     for (const Found& r : rows) KeepRecord(file, r.recno, r.record);
   }
