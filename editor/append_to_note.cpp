@@ -89,7 +89,7 @@ bool AppendFits(size_t prefixLength, size_t textLength) {
 }
 
 short AppendToNote(HWND editor, HINSTANCE instance) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(editor);
   const std::string base = s.copyHeld ? s.copy : std::string();
   if (AppendRefused(base.size())) {
     ShowTooLong(editor);
@@ -113,19 +113,19 @@ short AppendToNote(HWND editor, HINSTANCE instance) {
     // Someone changed the note since it was shown: the addendum goes below what is stored now.
     const std::string typed = after.substr(std::min(after.size(), run.prefix.size()));
     if (ResolveChange(editor, now, typed)) return 1;
-    s.written = false;
+    Written() = false;
     s.writeFailed = true;
     return 0;
   }
   if (written != 1) {
     Unlock();
-    s.written = false;  // the next write-back of the editor tries again
+    Written() = false;  // the next write-back of the editor tries again
     s.writeFailed = true;
     return 0;
   }
   s.isNew = false;  // stored now: a later write rewrites it instead of adding a second note
   s.seen = now;
-  s.written = true;
+  Written() = true;
   s.writeFailed = false;
   return 1;
 }
