@@ -24,6 +24,7 @@ constexpr const char* kConfirm =
 
 /* What the append dialog keeps while it is open. */
 struct AppendRun {
+  NoteEditorState* note; /* the editor's, whose copy gets the appended note */
   std::string prefix;   /* the note copy and the separator */
   std::string accepted; /* the last text typed that still fit */
   bool finishing = false;
@@ -52,7 +53,7 @@ void OnOk(HWND dialog, AppendRun* run) {
   }
   run->finishing = true;
   SetWindowTextA(field, (run->prefix + text).c_str());
-  KeepNoteCopy(dialog);
+  KeepCopyOf(*run->note, field);
   EndDialog(dialog, 1);
 }
 
@@ -97,7 +98,7 @@ short AppendToNote(HWND editor, HINSTANCE instance) {
   }
   char today[32] = {};
   DateToday(2, today);
-  AppendRun run;
+  AppendRun run{&s};
   run.prefix = base + AppendSeparator(today);
   const INT_PTR result = guarded::RunModal(
       instance, IDD_APPEND_NOTE, editor, "Append to Note", -1,

@@ -98,8 +98,8 @@ long EditClinicalNote(HWND owner, HINSTANCE instance, const FileDescriptor* desc
 void RefreshNoteState(HWND dialog);
 /* Enables Previous and Next exactly when the patient has an earlier or later note. */
 void RefreshNavigation(HWND dialog);
-/* Makes the text of `dialog`'s control 930 (at most 4000 characters) the note copy. Returns 1,
-** or 0 and no copy for an empty text. */
+/* Makes the text of the editor `dialog`'s control 930 (at most 4000 characters) the note copy.
+** Returns 1, or 0 and no copy for an empty text. */
 short KeepNoteCopy(HWND dialog);
 /* Puts the note copy back into the note text and writes it. Returns 1 written, 0 failure. */
 short RestoreNoteCopy(HWND dialog);

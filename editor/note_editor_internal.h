@@ -69,6 +69,9 @@ short LoadNote(HWND dialog);
 /* The note copy as at opening: none for a new note, otherwise KeepNoteCopy. */
 void CopyAsAtOpening(HWND dialog);
 void FreeCopy(NoteEditorState& s);
+/* Makes the text of the control `text` (at most 4000 characters) the note copy of `s`; KeepNoteCopy
+** for a text that is not the editor's own (the append dialog's). */
+short KeepCopyOf(NoteEditorState& s, HWND text);
 
 /* Ends the dialog with `result`: unlock, end, the override back to the logged-in user, the copy
 ** freed. */

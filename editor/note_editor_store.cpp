@@ -130,13 +130,14 @@ void NoteEditorSessionEnding() {
   EnumWindows(EndingInWindow, 0);
 }
 
-short KeepNoteCopy(HWND dialog) {
-  NoteEditorState& s = State(dialog);
-  std::string text = WindowText(GetDlgItem(dialog, IDC_NOTE_TEXT));
-  if (text.size() > static_cast<size_t>(kNoteMaxLength)) text.resize(kNoteMaxLength);
+short KeepNoteCopy(HWND dialog) { return KeepCopyOf(State(dialog), NoteText(dialog)); }
+
+short note_editor::KeepCopyOf(NoteEditorState& s, HWND text) {
+  std::string copy = WindowText(text);
+  if (copy.size() > static_cast<size_t>(kNoteMaxLength)) copy.resize(kNoteMaxLength);
   FreeCopy(s);
-  if (text.empty()) return 0;
-  s.copy = std::move(text);
+  if (copy.empty()) return 0;
+  s.copy = std::move(copy);
   s.copyHeld = true;
   return 1;
 }

@@ -69,6 +69,39 @@ TEST_F(Editor, ANewNoteOpensEmptyAndEditableAndOkStoresNothing) {
   EXPECT_TRUE(StoredNotesOf(6, kPatient).empty());
 }
 
+/* A second editor opened while the first is open (a nested modal loop) has a state of its own:
+** the session end writes each one's note to its own patient and date, and when the second closes
+** the first still shows and writes its own note. */
+TEST_F(Editor, TwoEditorsOpenAtOnceKeepTheirOwnNotes) {
+  const long first = Day(2024, 4, 2), second = Day(2024, 4, 9);
+  driver.Expect([&](HWND outer) {
+    Type(outer, "outer note");
+    driver.Expect([&](HWND inner) {
+      EXPECT_NE(inner, outer);
+      EXPECT_EQ(EditorOf(inner).patient, kPatient + 1);
+      EXPECT_EQ(EditorOf(inner).date, second);
+      EXPECT_EQ(EditorOf(outer).patient, kPatient);
+      EXPECT_EQ(EditorOf(outer).date, first);
+      Type(inner, "inner note");
+      NoteEditorSessionEnding();  // both editors write their notes back
+      EXPECT_EQ(Clinical(kPatient, first), std::vector<std::string>{"outer note"});
+      EXPECT_EQ(Clinical(kPatient + 1, second), std::vector<std::string>{"inner note"});
+      EXPECT_TRUE(ModalDriver::Press(inner, IDOK));
+    });
+    EXPECT_EQ(Open(kPatient + 1, second), kPatient + 1);
+    EXPECT_EQ(NoteShown(outer), "outer note");
+    EXPECT_EQ(EditorOf(outer).patient, kPatient);
+    EXPECT_EQ(EditorOf(outer).date, first);
+    EXPECT_EQ(ModalDriver::Text(outer, IDC_NOTE_DATE), "04/02/2024");
+    TypeAtEnd(outer, ", more");
+    EXPECT_TRUE(ModalDriver::Press(outer, IDOK));
+  });
+  EXPECT_EQ(Open(kPatient, first), kPatient);
+  EXPECT_EQ(Clinical(kPatient, first), std::vector<std::string>{"outer note, more"});
+  EXPECT_EQ(Clinical(kPatient + 1, second), std::vector<std::string>{"inner note"});
+  EXPECT_EQ(NoteEditorOf(nullptr), nullptr);
+}
+
 struct OpeningCase {
   const char* what;
   bool closing;       /* a month-end closing of March 2024 is stored */
