@@ -24,6 +24,7 @@ constexpr const char* kConfirm =
 
 /* What the append dialog keeps while it is open. */
 struct AppendRun {
+  NoteEditorState* note; /* the editor's, whose copy gets the appended note */
   std::string prefix;   /* the note copy and the separator */
   std::string accepted; /* the last text typed that still fit */
   bool finishing = false;
@@ -52,7 +53,7 @@ void OnOk(HWND dialog, AppendRun* run) {
   }
   run->finishing = true;
   SetWindowTextA(field, (run->prefix + text).c_str());
-  KeepNoteCopy(dialog);
+  KeepCopyOf(*run->note, field);
   EndDialog(dialog, 1);
 }
 
@@ -89,7 +90,7 @@ bool AppendFits(size_t prefixLength, size_t textLength) {
 }
 
 short AppendToNote(HWND editor, HINSTANCE instance) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(editor);
   const std::string base = s.copyHeld ? s.copy : std::string();
   if (AppendRefused(base.size())) {
     ShowTooLong(editor);
@@ -97,7 +98,7 @@ short AppendToNote(HWND editor, HINSTANCE instance) {
   }
   char today[32] = {};
   DateToday(2, today);
-  AppendRun run;
+  AppendRun run{&s};
   run.prefix = base + AppendSeparator(today);
   const INT_PTR result = guarded::RunModal(
       instance, IDD_APPEND_NOTE, editor, "Append to Note", -1,
@@ -113,19 +114,19 @@ short AppendToNote(HWND editor, HINSTANCE instance) {
     // Someone changed the note since it was shown: the addendum goes below what is stored now.
     const std::string typed = after.substr(std::min(after.size(), run.prefix.size()));
     if (ResolveChange(editor, now, typed)) return 1;
-    s.written = false;
+    Written() = false;
     s.writeFailed = true;
     return 0;
   }
   if (written != 1) {
     Unlock();
-    s.written = false;  // the next write-back of the editor tries again
+    Written() = false;  // the next write-back of the editor tries again
     s.writeFailed = true;
     return 0;
   }
   s.isNew = false;  // stored now: a later write rewrites it instead of adding a second note
   s.seen = now;
-  s.written = true;
+  Written() = true;
   s.writeFailed = false;
   return 1;
 }

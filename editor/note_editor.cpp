@@ -7,6 +7,8 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <stdexcept>
+
 #include "date_picker_ids.h"
 #include "lock_state.h"
 #include "session_context.h"
@@ -46,7 +48,7 @@ void EndAtOpening(HWND dialog) {
 }
 
 void Initialise(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   PrepareNoteText(dialog);
   const short right = PlrCheckRight(dialog, PLR_RIGHT_NOTE_EDITOR, 0);
   if (right < 1) {
@@ -77,13 +79,13 @@ LRESULT OnMessageFilter(HWND dialog, const MSGFILTER* filter) {
     POINT at = {static_cast<short>(LOWORD(filter->lParam)),
                 static_cast<short>(HIWORD(filter->lParam))};
     ClientToScreen(text, &at);
-    ShowNoteContextMenu(dialog, text, at, State().readOnly);
+    ShowNoteContextMenu(dialog, text, at, State(dialog).readOnly);
     return 1;
   }
   if (filter->msg == WM_CHAR) {
     DWORD start = 0, end = 0;
     SendMessageA(text, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (!State().readOnly &&
+    if (!State(dialog).readOnly &&
         TypingPassesLimit(GetWindowTextLengthA(text), static_cast<long>(end - start),
                           static_cast<unsigned>(filter->wParam), kNoteMaxLength)) {
       ShowTooLong(dialog);
@@ -94,15 +96,26 @@ LRESULT OnMessageFilter(HWND dialog, const MSGFILTER* filter) {
   return 0;
 }
 
-void OnDestroy() {
-  NoteEditorState& s = State();
+void OnDestroy(NoteEditorState& s) {
   if (s.signatureBitmap) DeleteObject(s.signatureBitmap);
   s.signatureBitmap = nullptr;
   s.tooltip = nullptr;  // destroyed with the signature button, which owns it
   s.window = nullptr;
 }
 
-INT_PTR EditorMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+/* The editor dialog: its state is this object's, made by the caller that opens the editor. */
+class NoteEditorDialog final : public guarded::GuardedDialog {
+ public:
+  explicit NoteEditorDialog(NoteEditorState& state)
+      : GuardedDialog("Clinical Notes", -1), state_(state) {}
+  INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
+  NoteEditorState& state() { return state_; }
+
+ private:
+  NoteEditorState& state_;
+};
+
+INT_PTR NoteEditorDialog::OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       Initialise(dialog);
@@ -121,7 +134,7 @@ INT_PTR EditorMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       // The keyboard's context-menu key (a mouse press is taken by the message filter).
       if (reinterpret_cast<HWND>(wParam) != NoteText(dialog) || lParam != -1) return FALSE;
       ShowNoteContextMenu(dialog, NoteText(dialog), NoteCaretPoint(NoteText(dialog)),
-                          State().readOnly);
+                          state_.readOnly);
       return TRUE;
     case WM_QUERYENDSESSION:
       // The note is written back when the session ends, so it is no reason to refuse the end.
@@ -132,7 +145,7 @@ INT_PTR EditorMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
       return TRUE;
     case WM_DESTROY:
-      OnDestroy();
+      OnDestroy(state_);
       return FALSE;
     default:
       return FALSE;
@@ -143,8 +156,18 @@ INT_PTR EditorMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace note_editor {
 
+NoteEditorState* EditorStateOf(HWND dialog) {
+  auto* editor = dynamic_cast<NoteEditorDialog*>(guarded::DialogOf(dialog));
+  return editor ? &editor->state() : nullptr;
+}
+
+NoteEditorState& State(HWND dialog) {
+  if (NoteEditorState* s = EditorStateOf(dialog)) return *s;
+  throw std::logic_error("the window is not an open note editor");
+}
+
 void Cancel(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   if (s.isSigned) FinishNote(dialog);
   // After a failed write the text on show is not in the store, and Escape or the close box would
   // throw away what the user tried to save without a second look: asked first, and No keeps the
@@ -165,7 +188,7 @@ void Cancel(HWND dialog) {
 }  // namespace note_editor
 
 bool FinishNote(HWND dialog) {
-  const NoteEditorState& s = State();
+  const NoteEditorState& s = State(dialog);
   const HWND text = NoteText(dialog);
   if (FinishCutsNote(s.readOnly, GetWindowTextLengthA(text), kNoteMaxLength)) {
     if (MessageBoxA(dialog, kTooLongQuestion, "Edit Note", MB_OKCANCEL | MB_ICONINFORMATION) ==
@@ -185,25 +208,26 @@ bool FinishNote(HWND dialog) {
 long EditClinicalNote(HWND owner, HINSTANCE instance, const FileDescriptor* descriptor,
                       long patient, long date, short type) {
   try {
-    NoteEditorState& s = State();
+    // Loaded once and kept for the run: the rich edit class is the process's.
+    static const HMODULE richEdit = [] {
+      const HMODULE module = LoadLibraryA("Riched32.dll");
+      INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+      InitCommonControlsEx(&controls);
+      return module;
+    }();
+    (void)richEdit;
+    NoteEditorState s;
     s.descriptor = descriptor;
     s.patient = patient;
     s.type = type;
     s.date = date;
-    s.isNew = false;
-    s.sessionEnding = false;
     s.instance = instance;
-    if (!s.richEdit) {
-      s.richEdit = LoadLibraryA("Riched32.dll");
-      INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-      InitCommonControlsEx(&controls);
-    }
     if (type != note_record::kClinical) return 0;
     const short lockState = DbReadLockState();
     DbSetLockMode(lockState == KDB_LOCK_SUSPEND ? KDB_LOCK_RESUME_PLAIN : KDB_LOCK_PLAIN);
-    const INT_PTR result =
-        guarded::RunModal(instance, IDD_NOTE_EDITOR, owner, "Clinical Notes", -1, EditorMessage);
-    ReleaseHold();  // however the dialog ended
+    NoteEditorDialog editor(s);
+    const INT_PTR result = guarded::RunModal(instance, IDD_NOTE_EDITOR, owner, editor);
+    ReleaseHold(s);  // however the dialog ended
     DbSetLockMode(lockState);
     if (result == -1) {
       PlrMessage(owner, PLR_MSG_ERROR, kMessageNoMemory, 0, 0, MB_SYSTEMMODAL);

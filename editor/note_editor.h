@@ -17,7 +17,9 @@
 ** store held when the note was loaded: a note changed (or stored) by someone else since is never
 ** overwritten, the user chooses between keeping both texts and discarding their own.
 **
-** The editor's state is process-wide: only one editor is open at a time, the dialog being modal.
+** Each open editor has its own state (NoteEditorState), owned by the call that opens it and
+** handed to the dialog at creation; only whether the editor has written since the host started
+** is kept for the whole process (NoteEditorWritten).
 */
 #ifndef TORVANE_NOTES_NOTE_EDITOR_H
 #define TORVANE_NOTES_NOTE_EDITOR_H
@@ -41,14 +43,6 @@ struct NoteEditorState {
   HINSTANCE instance = nullptr;              /* holds the dialogs and bitmaps */
   HWND window = nullptr;                     /* the open editor (the template dialogs' owner) */
   bool isNew = false;     /* the note on show is not stored (its load found none) */
-  /* Set by every successful write of the editor and cleared by a signature capture, whether the
-  ** note was signed before or not; clear when the host starts and kept from one opening of the
-  ** editor to the next. A read-only note is written back only while it is clear: once after a
-  ** signature, with its signature line, and otherwise rewritten with the text it was loaded with.
-  ** A failed write of an appended note clears it too, so that the addendum the user confirmed,
-  ** which the editor still shows, is tried again by the next write-back instead of being dropped
-  ** at Close. */
-  bool written = false;
   bool readOnly = false;  /* closed month or signed */
   bool isSigned = false;  /* the note's signature marker exists */
   bool cleared = false;   /* Clear was used since the editor opened */
@@ -71,13 +65,22 @@ struct NoteEditorState {
   /* What the store held of the note on show when it was loaded (or last written by the editor):
   ** a write-back finding anything else overwrites nothing. */
   NoteSeen seen;
-  HMODULE richEdit = nullptr;         /* "Riched32.dll", loaded once and kept for the run */
   HBITMAP signatureBitmap = nullptr;  /* the image on the signature button */
   HWND tooltip = nullptr;             /* "Provider Signature" on the signature button */
 };
 
-/* The editor's state, for the template, append and signature commands and for tests. */
-const NoteEditorState& NoteEditorCurrent();
+/* The state of the open editor `dialog`, or null when `dialog` is not an open note editor: for
+** the template dialogs it owns and for tests, which have its window from the dialog driver. */
+const NoteEditorState* NoteEditorOf(HWND dialog);
+
+/* Set by every successful write of an editor and cleared by a signature capture, whether the
+** note was signed before or not; clear when the host starts and kept from one opening of the
+** editor to the next (process-wide, not the state of one editor). A read-only note is written
+** back only while it is clear: once after a signature, with its signature line, and otherwise
+** rewritten with the text it was loaded with. A failed write of an appended note clears it too,
+** so that the addendum the user confirmed, which the editor still shows, is tried again by the
+** next write-back instead of being dropped at Close. */
+bool NoteEditorWritten();
 
 /* Opens the editor owned by `owner` on the note of `type` (6), `patient` and `date` (a day
 ** number), with the dialogs of `instance`, the caller's database session being current. Locking
@@ -95,8 +98,8 @@ long EditClinicalNote(HWND owner, HINSTANCE instance, const FileDescriptor* desc
 void RefreshNoteState(HWND dialog);
 /* Enables Previous and Next exactly when the patient has an earlier or later note. */
 void RefreshNavigation(HWND dialog);
-/* Makes the text of `dialog`'s control 930 (at most 4000 characters) the note copy. Returns 1,
-** or 0 and no copy for an empty text. */
+/* Makes the text of the editor `dialog`'s control 930 (at most 4000 characters) the note copy.
+** Returns 1, or 0 and no copy for an empty text. */
 short KeepNoteCopy(HWND dialog);
 /* Puts the note copy back into the note text and writes it. Returns 1 written, 0 failure. */
 short RestoreNoteCopy(HWND dialog);
@@ -107,10 +110,12 @@ bool FinishNote(HWND dialog);
 /* Windows is ending the session (log-off, restart, shutdown) and may end the process as soon as
 ** the message is answered: the open editor writes its note back by the write-back rule, as a
 ** command that leaves the note would, and releases the note file's current-record lock, so
-** that what the user typed is in the store; once per ending, and nothing when no editor is
-** open. Called by the editor's own WM_ENDSESSION and by the host's, whichever comes first. */
+** that what the user typed is in the store; once per ending and editor, and nothing when no
+** editor is open. Every editor open in the process is found by its window. Called by the
+** editor's own WM_ENDSESSION and by the host's, whichever comes first. */
 void NoteEditorSessionEnding();
-/* Whether the signature marker of the note on show exists (read in a session of its own). */
-short IsNoteSigned();
+/* Whether the signature marker of the note of `patient` and `date` exists (read in a session of
+** its own). */
+short IsNoteSigned(long patient, long date);
 
 #endif

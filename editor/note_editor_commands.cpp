@@ -25,7 +25,7 @@ namespace {
 enum { kAskClearAll = 6068, kNoOtherNote = 9035, kNoMemory = 3040 };
 
 void InsertDateline(HWND dialog) {
-  if (State().readOnly) return;
+  if (State(dialog).readOnly) return;
   char today[32] = {};
   DateToday(2, today);
   const std::string line = DatelineText(today);
@@ -34,7 +34,7 @@ void InsertDateline(HWND dialog) {
 }
 
 void Clear(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   if (s.readOnly) return;
   const HWND text = NoteText(dialog);
   DWORD start = 0, end = 0;
@@ -52,11 +52,11 @@ void Clear(HWND dialog) {
 void OpenCalendar(HWND dialog) {
   char shown[11] = {};
   GetDlgItemTextA(dialog, IDC_NOTE_DATE, shown, sizeof(shown));
-  OpenDatePicker(dialog, State().instance, DateFromText(shown), 0);
+  OpenDatePicker(dialog, State(dialog).instance, DateFromText(shown), 0);
 }
 
 void DateChosen(HWND dialog, long day) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   if (!WriteBack(dialog)) return;
   Unlock();
   const long before = s.date;
@@ -72,9 +72,9 @@ void DateChosen(HWND dialog, long day) {
 }
 
 void Move(HWND dialog, short direction) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   if (!WriteBack(dialog)) return;
-  FreeCopy();
+  FreeCopy(s);
   Unlock();
   bool moved;
   {
@@ -97,7 +97,7 @@ void Move(HWND dialog, short direction) {
 }
 
 void Copy(HWND dialog, long date) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   if (!WriteBack(dialog)) return;
   Unlock();
   s.isNew = false;
@@ -105,7 +105,7 @@ void Copy(HWND dialog, long date) {
 }
 
 void Templates(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   if (s.readOnly || !WriteBack(dialog)) return;
   if (!RunNoteTemplates(dialog, s.instance))
     PlrMessage(dialog, PLR_MSG_PLAIN, kNoMemory, 0, 0, MB_SYSTEMMODAL);
@@ -140,16 +140,19 @@ void OnCommand(HWND dialog, int id, int code, LPARAM lParam) {
     case IDC_NOTE_NEXT:
       return Move(dialog, NOTE_NEXT);
     case IDC_NOTE_COPY:
-      return Copy(dialog, State().date);
+      return Copy(dialog, State(dialog).date);
     case IDC_NOTE_COPY_ALL:
       return Copy(dialog, 0);
     case IDC_NOTE_TEMPLATES:
       return Templates(dialog);
     case IDC_NOTE_APPEND:
-      if (State().readOnly && !State().heldElsewhere) AppendToNote(dialog, State().instance);
+    {
+      const NoteEditorState& s = State(dialog);
+      if (s.readOnly && !s.heldElsewhere) AppendToNote(dialog, s.instance);
       return;
+    }
     case IDC_NOTE_SIGNATURE:
-      if (!State().heldElsewhere) SignNote(dialog);
+      if (!State(dialog).heldElsewhere) SignNote(dialog);
       return;
     case IDC_NOTE_TRY_AGAIN:
       return TryAgain(dialog);

@@ -33,8 +33,8 @@ void PlaceNoteText(HWND dialog, bool shortened) {
 
 /* Stores `text` as the note checked against `expected`. 1 stored (`*now` the note as written),
 ** NOTE_CHANGED, or 0 failure (shown). */
-short StoreText(const std::string& text, const NoteSeen& expected, NoteSeen* now) {
-  NoteEditorState& s = State();
+short StoreText(const NoteEditorState& s, const std::string& text, const NoteSeen& expected,
+                NoteSeen* now) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
   if (!block) return 0;
   if (char* p = static_cast<char*>(GlobalLock(block))) {
@@ -48,8 +48,7 @@ short StoreText(const std::string& text, const NoteSeen& expected, NoteSeen* now
 }
 
 /* Keep Both: the stored text with `mine` below it, as stored when it is written. */
-bool StoreKeepingBoth(const std::string& mine) {
-  NoteEditorState& s = State();
+bool StoreKeepingBoth(const NoteEditorState& s, const std::string& mine) {
   char today[32] = {};
   DateToday(2, today);
   for (int attempt = 0; attempt < kNoteCheckedAttempts; ++attempt) {
@@ -57,7 +56,7 @@ bool StoreKeepingBoth(const std::string& mine) {
     std::string stored;
     const short found = NoteLookSeen(s.type, s.descriptor, s.patient, s.date, &seen, &stored);
     if (found == 0) return false;
-    const short r = StoreText(found == 1 ? KeepBothText(stored, mine, today) : mine, seen, &now);
+    const short r = StoreText(s, found == 1 ? KeepBothText(stored, mine, today) : mine, seen, &now);
     if (r == 1) return true;
     if (r != NOTE_CHANGED) return false;
   }
@@ -66,39 +65,36 @@ bool StoreKeepingBoth(const std::string& mine) {
 
 /* Discard Mine: `mine` is written and the stored text written back over it, so that the record
 ** is as the other user left it and `mine` is one version of its history. */
-bool StoreDiscardingMine(const std::string& mine) {
-  NoteEditorState& s = State();
+bool StoreDiscardingMine(const NoteEditorState& s, const std::string& mine) {
   for (int attempt = 0; attempt < kNoteCheckedAttempts; ++attempt) {
     NoteSeen seen, written, now;
     std::string stored;
     const short found = NoteLookSeen(s.type, s.descriptor, s.patient, s.date, &seen, &stored);
     if (found == 0) return false;
     if (found == -1 || mine.empty() || mine == stored) return true;  // nothing of theirs to restore
-    const short r = StoreText(mine, seen, &written);
+    const short r = StoreText(s, mine, seen, &written);
     if (r == NOTE_CHANGED) continue;
     if (r != 1) return false;
     // A change made between the two writes is newer than theirs: it stays, and so does mine.
-    return StoreText(stored, written, &now) != 0;
+    return StoreText(s, stored, written, &now) != 0;
   }
   return false;
 }
 
 }  // namespace
 
-void ReleaseHold() {
-  NoteEditorState& s = State();
+void ReleaseHold(NoteEditorState& s) {
   if (s.held) KDB_ReleaseEditHold(s.session, note_record::kFile, s.heldKey, kNoteHoldKeyBytes);
   s.held = false;
 }
 
-void HoldNoteOnShow() {
-  NoteEditorState& s = State();
+void HoldNoteOnShow(NoteEditorState& s) {
   unsigned char key[kNoteHoldKeyBytes];
   NoteHoldKey(s.type, s.patient, s.date, key);
   s.heldElsewhere = false;
   s.holder = KDB_LOCK_HOLDER{};
   if (s.held && std::memcmp(key, s.heldKey, sizeof key) == 0) return;
-  ReleaseHold();
+  ReleaseHold(s);
   if (!s.session) return;
   // The holder may end between the refusal and the question who it is: then take it again.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -127,9 +123,9 @@ void ShowReasonLine(HWND dialog, const std::string& line, bool tryAgain) {
 }
 
 void TryAgain(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   if (!s.heldElsewhere) return;
-  HoldNoteOnShow();
+  HoldNoteOnShow(s);
   if (s.heldElsewhere) {
     RefreshNoteState(dialog);  // the holder may have changed: name the one holding it now
     return;
@@ -143,13 +139,13 @@ void TryAgain(HWND dialog) {
 }
 
 bool ResolveChange(HWND dialog, const NoteSeen& now, const std::string& mine) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   Unlock();
   const ConflictChoice choice =
       AskConflict(dialog, s.instance,
                   NoteConflictTexts(now.change, !s.seen.stored, LocalOffsetMinutes(now.change.time)));
   if (choice == CONFLICT_BACK) return false;
-  const bool stored = choice == CONFLICT_FIRST ? StoreKeepingBoth(mine) : StoreDiscardingMine(mine);
+  const bool stored = choice == CONFLICT_FIRST ? StoreKeepingBoth(s, mine) : StoreDiscardingMine(s, mine);
   Unlock();
   if (!stored) return false;
   // The note as it is stored now, both texts or theirs, is what the editor shows from here on.

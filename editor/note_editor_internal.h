@@ -13,7 +13,13 @@
 
 namespace note_editor {
 
-NoteEditorState& State();
+/* The state of the open editor `dialog`, the object the dialog was created with. Throws when
+** `dialog` is no open editor (a fault of the caller: the dialog then ends as a failed one). */
+NoteEditorState& State(HWND dialog);
+/* The state of `dialog` when it is an open editor, or null. */
+NoteEditorState* EditorStateOf(HWND dialog);
+/* Whether the editor has written since the host started (see NoteEditorWritten). */
+bool& Written();
 
 /* The note text (control 930) of `dialog`. */
 HWND NoteText(HWND dialog);
@@ -30,8 +36,8 @@ void Unlock();
 /* The editing hold of the note on show (note_editor_hold.cpp): HoldNoteOnShow takes it for the
 ** editor's session, after releasing the hold of a note shown before; when another session holds
 ** it, heldElsewhere is set and holder names the holder. ReleaseHold ends the editor's hold. */
-void HoldNoteOnShow();
-void ReleaseHold();
+void HoldNoteOnShow(NoteEditorState& s);
+void ReleaseHold(NoteEditorState& s);
 /* The line of its own under the note text: why the note is read-only ("" hides it), with Try
 ** Again shown only while another session holds the note. */
 void ShowReasonLine(HWND dialog, const std::string& line, bool tryAgain);
@@ -62,7 +68,10 @@ class TextRefill {
 short LoadNote(HWND dialog);
 /* The note copy as at opening: none for a new note, otherwise KeepNoteCopy. */
 void CopyAsAtOpening(HWND dialog);
-void FreeCopy();
+void FreeCopy(NoteEditorState& s);
+/* Makes the text of the control `text` (at most 4000 characters) the note copy of `s`; KeepNoteCopy
+** for a text that is not the editor's own (the append dialog's). */
+short KeepCopyOf(NoteEditorState& s, HWND text);
 
 /* Ends the dialog with `result`: unlock, end, the override back to the logged-in user, the copy
 ** freed. */

@@ -1,6 +1,6 @@
 /*
-** note_editor_store.cpp - the note editor between its text and the store: the editor state, the
-** write-back rule, loading the note on show, the note copy and its restoring, ending the dialog.
+** note_editor_store.cpp - the note editor between its text and the store: whether it has written,
+** the write-back rule, loading the note on show, the note copy and its restoring, ending the dialog.
 */
 #include <richedit.h>
 
@@ -14,9 +14,9 @@
 
 namespace note_editor {
 
-NoteEditorState& State() {
-  static NoteEditorState state;
-  return state;
+bool& Written() {
+  static bool written = false;  // clear when the host starts
+  return written;
 }
 
 HWND NoteText(HWND dialog) { return GetDlgItem(dialog, IDC_NOTE_TEXT); }
@@ -32,8 +32,8 @@ std::string WindowText(HWND window) {
 void Unlock() { DbUnlockCurrent(note_record::kFile); }
 
 bool WriteBack(HWND dialog) {
-  NoteEditorState& s = State();
-  if (!EditorWrites(s.readOnly, s.written, s.heldElsewhere)) return true;
+  NoteEditorState& s = State(dialog);
+  if (!EditorWrites(s.readOnly, Written(), s.heldElsewhere)) return true;
   NoteSeen now;
   const short r = NoteSaveChecked(s.isNew, s.descriptor, s.type, s.patient, s.date,
                                   NoteText(dialog), s.seen, &now);
@@ -44,7 +44,7 @@ bool WriteBack(HWND dialog) {
     return false;
   }
   s.seen = now;
-  s.written = true;
+  Written() = true;
   s.writeFailed = false;
   return true;
 }
@@ -60,7 +60,7 @@ TextRefill::~TextRefill() {
 }
 
 short LoadNote(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   TextRefill refill(NoteText(dialog));
   const short loaded = NoteLoadSeen(s.type, s.descriptor, s.patient, s.date, NoteText(dialog),
                                     &s.seen);
@@ -71,26 +71,27 @@ short LoadNote(HWND dialog) {
   return loaded;
 }
 
-void FreeCopy() {
-  NoteEditorState& s = State();
+void FreeCopy(NoteEditorState& s) {
   s.copy.clear();
   s.copy.shrink_to_fit();
   s.copyHeld = false;
 }
 
 void CopyAsAtOpening(HWND dialog) {
-  if (State().isNew)
-    FreeCopy();
+  NoteEditorState& s = State(dialog);
+  if (s.isNew)
+    FreeCopy(s);
   else
     KeepNoteCopy(dialog);
 }
 
 void EndEditor(HWND dialog, INT_PTR result) {
+  NoteEditorState& s = State(dialog);
   Unlock();
-  ReleaseHold();
+  ReleaseHold(s);
   EndDialog(dialog, result);
   PLR_SetOverrideToLoggedIn();
-  FreeCopy();
+  FreeCopy(s);
 }
 
 void EndAfterFailedLoad(HWND dialog) { EndEditor(dialog, 0); }
@@ -103,28 +104,46 @@ void ShowTooLong(HWND owner) {
 
 using namespace note_editor;
 
-const NoteEditorState& NoteEditorCurrent() { return State(); }
+const NoteEditorState* NoteEditorOf(HWND dialog) { return EditorStateOf(dialog); }
 
-void NoteEditorSessionEnding() {
-  NoteEditorState& s = State();
-  if (!s.window || s.sessionEnding) return;
-  s.sessionEnding = true;
-  if (WriteBack(s.window)) Unlock();  // a failed write has unlocked already
+bool NoteEditorWritten() { return Written(); }
+
+namespace {
+
+/* One window of the process's: an editor open in it writes its note back for the ending. */
+BOOL CALLBACK EndingInWindow(HWND window, LPARAM) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId()) return TRUE;
+  NoteEditorState* s = EditorStateOf(window);
+  if (!s || !s->window || s->sessionEnding) return TRUE;
+  s->sessionEnding = true;
+  if (WriteBack(s->window)) Unlock();  // a failed write has unlocked already
+  return TRUE;
 }
 
-short KeepNoteCopy(HWND dialog) {
-  NoteEditorState& s = State();
-  std::string text = WindowText(GetDlgItem(dialog, IDC_NOTE_TEXT));
-  if (text.size() > static_cast<size_t>(kNoteMaxLength)) text.resize(kNoteMaxLength);
-  FreeCopy();
-  if (text.empty()) return 0;
-  s.copy = std::move(text);
+}  // namespace
+
+void NoteEditorSessionEnding() {
+  // The editors are owned top-level windows, so the enumeration of top-level windows finds
+  // every one that is open, however many.
+  EnumWindows(EndingInWindow, 0);
+}
+
+short KeepNoteCopy(HWND dialog) { return KeepCopyOf(State(dialog), NoteText(dialog)); }
+
+short note_editor::KeepCopyOf(NoteEditorState& s, HWND text) {
+  std::string copy = WindowText(text);
+  if (copy.size() > static_cast<size_t>(kNoteMaxLength)) copy.resize(kNoteMaxLength);
+  FreeCopy(s);
+  if (copy.empty()) return 0;
+  s.copy = std::move(copy);
   s.copyHeld = true;
   return 1;
 }
 
 short RestoreNoteCopy(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   const HWND text = NoteText(dialog);
   SendMessageA(text, EM_SETSEL, 0, -1);
   SendMessageA(text, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(s.copyHeld ? s.copy.c_str() : ""));
@@ -133,7 +152,7 @@ short RestoreNoteCopy(HWND dialog) {
     s.writeFailed = true;
     return 0;
   }
-  s.written = true;
+  Written() = true;
   s.writeFailed = false;
   return 1;
 }

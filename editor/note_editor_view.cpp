@@ -47,7 +47,7 @@ bool LastClosing(HWND dialog, short* year, short* month) {
 }
 
 void ShowSignatureBitmap(HWND dialog, bool isSigned) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   const HWND button = GetDlgItem(dialog, IDC_NOTE_SIGNATURE);
   ShowWindow(button, SW_SHOWNA);
   HBITMAP bitmap = LoadSignatureBitmap(s.instance, isSigned ? IDB_SIGNED : IDB_NOT_SIGNED,
@@ -108,47 +108,46 @@ SignedBy ReadSigner(KDB_SESSION session, long patient, long date) {
 
 /* Whether the signature marker of the note on show exists; `*by` (when given) receives who
 ** signed it and when. */
-short ReadSignatureMarker(SignedBy* by) {
-  const NoteEditorState& s = State();
+short ReadSignatureMarker(long patient, long date, SignedBy* by) {
   const KDB_SESSION session = KDB_StartSession(1);
   if (!session) return 0;
   short found = 0;
   if (const KDB_HANDLE file = KDB_OpenFile(session, rec::kFile)) {
     uint8_t key[rec::kSearchKeySize] = {};
     key[0] = rec::kSignature;
-    const int32_t patient = static_cast<int32_t>(s.patient), date = static_cast<int32_t>(s.date);
-    std::memcpy(key + 1, &patient, 4);
-    std::memcpy(key + 5, &date, 4);
+    const int32_t id = static_cast<int32_t>(patient), day = static_cast<int32_t>(date);
+    std::memcpy(key + 1, &id, 4);
+    std::memcpy(key + 5, &day, 4);
     uint8_t record[rec::kFixedSize + 4] = {};
     found = KDB_FindRec(file, rec::kIndex, key, record) ? 1 : 0;
     KDB_CloseFile(file);
   }
-  if (found && by) *by = ReadSigner(session, s.patient, s.date);
+  if (found && by) *by = ReadSigner(session, patient, date);
   KDB_EndSession(session);
   return found;
 }
 
 }  // namespace
 
-short IsNoteSigned() { return ReadSignatureMarker(nullptr); }
+short IsNoteSigned(long patient, long date) { return ReadSignatureMarker(patient, date, nullptr); }
 
 void RefreshNoteState(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   char text[24] = {};
   SetDlgItemTextA(dialog, IDC_NOTE_DATE, DateFormat(text, s.date));
   short endYear = 0, endMonth = 0, year = 0, month = 0, day = 0;
   const bool haveClosing = LastClosing(dialog, &endYear, &endMonth);
   DateSplit(s.date, &year, &month, &day);
   SignedBy signer;
-  s.isSigned = ReadSignatureMarker(&signer) != 0;
+  s.isSigned = ReadSignatureMarker(s.patient, s.date, &signer) != 0;
   ShowSignatureBitmap(dialog, s.isSigned);
   const bool closed = NoteMonthClosed(year, month, haveClosing, endYear, endMonth);
   // Only a note that may be edited is held: nobody edits a closed or signed one.
   if (closed || s.isSigned) {
-    ReleaseHold();
+    ReleaseHold(s);
     s.heldElsewhere = false;
   } else {
-    HoldNoteOnShow();
+    HoldNoteOnShow(s);
   }
   s.readOnly = closed || s.isSigned || s.heldElsewhere;
   ShowReadOnly(dialog, s.readOnly);
@@ -167,7 +166,7 @@ void RefreshNoteState(HWND dialog) {
 }
 
 void RefreshNavigation(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   const long patient = s.patient, date = s.date;
   const short state = SuspendLocking();
   long p = patient, d = date;
@@ -184,7 +183,7 @@ void RefreshNavigation(HWND dialog) {
 namespace note_editor {
 
 void AttachTooltip(HWND dialog) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(dialog);
   const HWND button = GetDlgItem(dialog, IDC_NOTE_SIGNATURE);
   if (s.tooltip) DestroyWindow(s.tooltip);
   s.tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,

@@ -28,6 +28,7 @@ enum { kNoMemory = 3040 };
 /* What a template dialog keeps while it is open. */
 struct TemplateRun {
   const NoteTemplate* t;
+  const NoteEditorState* note; /* the editor's, whose note gets the pieces */
   int classChoice = 0;    /* the chosen occlusion class box, 0 = none */
   int positionChoice = 0; /* the chosen occlusion position box, 0 = none */
 };
@@ -60,7 +61,7 @@ void PressOcclusion(HWND dialog, int* choice, int pressed) {
 void PostTemplate(HWND dialog, const TemplateRun& run) {
   std::vector<std::string> texts;
   for (const TemplateField& f : run.t->fields) texts.push_back(FieldText(dialog, f.id));
-  AppendNotePieces(TemplatePieces(*run.t, texts, run.classChoice, run.positionChoice));
+  AppendNotePieces(*run.note, TemplatePieces(*run.t, texts, run.classChoice, run.positionChoice));
 }
 
 INT_PTR TemplateMessage(HWND dialog, UINT message, WPARAM wParam, TemplateRun* run) {
@@ -104,7 +105,7 @@ void FillCustomNotes(HWND list) {
   InvalidateRect(list, nullptr, TRUE);
 }
 
-void PostCustomNotes(HWND list) {
+void PostCustomNotes(HWND list, const NoteEditorState& note) {
   std::vector<std::string> lines;
   std::vector<bool> selected;
   const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
@@ -116,10 +117,11 @@ void PostCustomNotes(HWND list) {
     lines.push_back(line);
     selected.push_back(SendMessageA(list, LB_GETSEL, i, 0) > 0);
   }
-  AppendNotePieces(CustomNotePieces(lines, selected));
+  AppendNotePieces(note, CustomNotePieces(lines, selected));
 }
 
-INT_PTR CustomNotesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CustomNotesMessage(HWND dialog, UINT message, WPARAM wParam,
+                           const NoteEditorState& note) {
   const HWND list = GetDlgItem(dialog, IDC_CUSTOM_NOTES);
   if (message == WM_INITDIALOG) {
     FillCustomNotes(list);
@@ -127,7 +129,7 @@ INT_PTR CustomNotesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   }
   if (message != WM_COMMAND) return FALSE;
   if (LOWORD(wParam) == IDOK) {
-    PostCustomNotes(list);
+    PostCustomNotes(list, note);
     EndDialog(dialog, IDOK);
   } else if (LOWORD(wParam) == IDCANCEL)
     EndDialog(dialog, IDCANCEL);
@@ -136,8 +138,7 @@ INT_PTR CustomNotesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-void AppendNotePieces(const std::vector<std::string>& pieces) {
-  const NoteEditorState& s = NoteEditorCurrent();
+void AppendNotePieces(const NoteEditorState& s, const std::vector<std::string>& pieces) {
   for (const std::string& piece : pieces) {
     DbSetLockMode(KDB_LOCK_PLAIN);
     NoteAppend(note_record::kClinical, s.descriptor, s.patient, s.date, piece.c_str());
@@ -146,18 +147,22 @@ void AppendNotePieces(const std::vector<std::string>& pieces) {
 }
 
 bool RunNoteTemplates(HWND editor, HINSTANCE instance) {
+  const NoteEditorState* note = NoteEditorOf(editor);
+  if (!note) return false;
   // A dialog that fails ends with -1, as one that could not be shown.
   const INT_PTR chosen = guarded::RunModal(instance, IDD_TEMPLATE_CHOOSER, editor,
                                            "Note templates", -1, ChooserMessage);
   if (chosen == -1) return false;
   INT_PTR shown = 0;
   if (chosen == IDC_TEMPLATE_ORTHODONTIC) {
-    AppendNotePieces({kOrthodontiaPiece});
+    AppendNotePieces(*note, {kOrthodontiaPiece});
   } else if (chosen == IDC_TEMPLATE_CUSTOM) {
     shown = guarded::RunModal(instance, IDD_TEMPLATE_CUSTOM, editor, "Custom notes", -1,
-                              CustomNotesMessage);
+                              [note](HWND d, UINT m, WPARAM w, LPARAM) {
+                                return CustomNotesMessage(d, m, w, *note);
+                              });
   } else if (const NoteTemplate* t = FindNoteTemplate(static_cast<int>(chosen))) {
-    TemplateRun run{t};
+    TemplateRun run{t, note};
     shown = guarded::RunModal(instance, t->dialog, editor, "Note template", -1,
                               [&](HWND d, UINT m, WPARAM w, LPARAM) {
                                 return TemplateMessage(d, m, w, &run);

@@ -13,12 +13,16 @@
 #include <vector>
 
 /* Runs the chooser owned by the editor `editor`, then the template dialog chosen, both from
-** `instance`. Returns false when the chooser could not be created (nothing appended); a
+** `instance`. Returns false when the chooser could not be created or `editor` is no open note
+** editor (nothing appended); a
 ** template dialog that cannot be created shows message 3040 itself. */
 bool RunNoteTemplates(HWND editor, HINSTANCE instance);
 
-/* Appends each piece to the stored note of the editor's patient and date, each between lock
-** commands 2 and 0. A piece that fails has been reported and does not stop the next one. */
-void AppendNotePieces(const std::vector<std::string>& pieces);
+struct NoteEditorState;
+
+/* Appends each piece to the stored note of the patient and date of the editor whose state is
+** `note`, each between lock commands 2 and 0. A piece that fails has been reported and does not
+** stop the next one. */
+void AppendNotePieces(const NoteEditorState& note, const std::vector<std::string>& pieces);
 
 #endif

@@ -71,7 +71,7 @@ void RecordSignedText(long patient, long date, const std::string& text) {
 
 /* The signature line at the end of the note text, whole even past the typing limit. */
 void AddSignatureLine(HWND editor) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(editor);
   const HWND text = NoteText(editor);
   char today[32] = {};
   DateToday(2, today);
@@ -109,7 +109,7 @@ bool SignatureSupported(DWORD platformId, DWORD majorVersion) {
 }
 
 void SignNote(HWND editor) {
-  NoteEditorState& s = State();
+  NoteEditorState& s = State(editor);
   if (GetWindowTextLengthA(NoteText(editor)) <= 0) {
     MessageBoxA(editor, "A Clinical Note must first be entered before adding a provider signature.",
                 "Clinical Notes", MB_OK);
@@ -140,7 +140,7 @@ void SignNote(HWND editor) {
     RefreshNavigation(editor);
     // The next write-back writes the note once although it is read-only now: with its new
     // signature line, or a note signed before as it was loaded.
-    s.written = false;
+    Written() = false;
   }
   AttachTooltip(editor);
   FreeLibrary(component);

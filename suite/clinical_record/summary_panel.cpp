@@ -39,9 +39,25 @@ COLORREF ColourFor(const PanelTextStep& step) {
   return GetSysColor(COLOR_WINDOWTEXT);
 }
 
+/* One paint of a window: BeginPaint at the start and EndPaint however the paint ends, a throwing
+** step included, so that the window's device context is always given back. */
+class WindowPaint {
+ public:
+  explicit WindowPaint(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  ~WindowPaint() { EndPaint(window_, &paint_); }
+  WindowPaint(const WindowPaint&) = delete;
+  WindowPaint& operator=(const WindowPaint&) = delete;
+  HDC dc() const { return dc_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
 void Paint(HWND panel) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(panel, &ps);
+  const WindowPaint paint(panel);
+  const HDC dc = paint.dc();
   RECT client;
   GetClientRect(panel, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
@@ -60,7 +76,6 @@ void Paint(HWND panel) {
     }
     SelectObject(dc, old);
   }
-  EndPaint(panel, &ps);
 }
 
 LRESULT PanelState::OnMessage(HWND panel, UINT message, WPARAM wp, LPARAM lp) {

@@ -101,6 +101,13 @@ void EditorTest::StoreCustomNote(int number, const std::string& text) {
   ASSERT_TRUE(store->Add(def::kFile, r));
 }
 
+const NoteEditorState& EditorTest::EditorOf(HWND dlg) {
+  if (const NoteEditorState* s = NoteEditorOf(dlg)) return *s;
+  ADD_FAILURE() << "the window is not an open note editor";
+  static const NoteEditorState none;
+  return none;
+}
+
 void EditorTest::LeaveWrittenClear() {
   driver.Expect([&](HWND dlg) {
     EXPECT_TRUE(TextReadOnly(dlg)) << "the closed month's note";

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "modal_driver.h"
+#include "note_editor.h"
 #include "note_test.h"
 
 class EditorTest : public StoreTest {
@@ -35,6 +36,9 @@ class EditorTest : public StoreTest {
   void LeaveWrittenClear();
   void LeaveWrittenSet();
   static constexpr long kFlagPatient = 999;
+  /* The state of the open editor `dlg` (the window the driver hands over); a test fails when
+  ** `dlg` is no open editor. */
+  static const NoteEditorState& EditorOf(HWND dlg);
   /* Grants right 49 to the logged-in user in this test's database (the rights live there). */
   void GrantNoteRight();
   /* Ends the login: nobody is logged in until the next test logs in again. */

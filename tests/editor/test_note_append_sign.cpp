@@ -279,8 +279,8 @@ TEST_F(Sign, AnUnsignedNoteGetsOneSignatureLineTurnsReadOnlyAndIsStoredWithItOnC
     EXPECT_EQ(NoteShown(dlg), "exam done today" + Line());
     EXPECT_EQ(ModalDriver::Text(dlg, IDOK), "Close");
     EXPECT_FALSE(Visible(dlg, IDCANCEL));
-    EXPECT_TRUE(NoteEditorCurrent().isSigned);
-    EXPECT_EQ(SendMessageA(NoteEditorCurrent().tooltip, TTM_GETTOOLCOUNT, 0, 0), 1)
+    EXPECT_TRUE(EditorOf(dlg).isSigned);
+    EXPECT_EQ(SendMessageA(EditorOf(dlg).tooltip, TTM_GETTOOLCOUNT, 0, 0), 1)
         << "the tooltip is attached again";
     EXPECT_EQ(Clinical(kPatient, date), Strings{"exam done"}) << "written with the next write-back";
     ModalDriver::Press(dlg, IDOK);

@@ -61,12 +61,45 @@ TEST_F(Editor, ANewNoteOpensEmptyAndEditableAndOkStoresNothing) {
     EXPECT_EQ(NoteShown(dlg), "");
     EXPECT_EQ(ModalDriver::Text(dlg, IDC_NOTE_DATE), "04/02/2024");
     ExpectShown(dlg, kEditable);
-    EXPECT_TRUE(NoteEditorCurrent().isNew);
+    EXPECT_TRUE(EditorOf(dlg).isNew);
     EXPECT_TRUE(Visible(dlg, IDC_NOTE_SIGNATURE)) << "the signature button is shown";
     EXPECT_TRUE(ModalDriver::Press(dlg, IDOK));
   });
   EXPECT_EQ(Open(kPatient, date), kPatient);
   EXPECT_TRUE(StoredNotesOf(6, kPatient).empty());
+}
+
+/* A second editor opened while the first is open (a nested modal loop) has a state of its own:
+** the session end writes each one's note to its own patient and date, and when the second closes
+** the first still shows and writes its own note. */
+TEST_F(Editor, TwoEditorsOpenAtOnceKeepTheirOwnNotes) {
+  const long first = Day(2024, 4, 2), second = Day(2024, 4, 9);
+  driver.Expect([&](HWND outer) {
+    Type(outer, "outer note");
+    driver.Expect([&](HWND inner) {
+      EXPECT_NE(inner, outer);
+      EXPECT_EQ(EditorOf(inner).patient, kPatient + 1);
+      EXPECT_EQ(EditorOf(inner).date, second);
+      EXPECT_EQ(EditorOf(outer).patient, kPatient);
+      EXPECT_EQ(EditorOf(outer).date, first);
+      Type(inner, "inner note");
+      NoteEditorSessionEnding();  // both editors write their notes back
+      EXPECT_EQ(Clinical(kPatient, first), std::vector<std::string>{"outer note"});
+      EXPECT_EQ(Clinical(kPatient + 1, second), std::vector<std::string>{"inner note"});
+      EXPECT_TRUE(ModalDriver::Press(inner, IDOK));
+    });
+    EXPECT_EQ(Open(kPatient + 1, second), kPatient + 1);
+    EXPECT_EQ(NoteShown(outer), "outer note");
+    EXPECT_EQ(EditorOf(outer).patient, kPatient);
+    EXPECT_EQ(EditorOf(outer).date, first);
+    EXPECT_EQ(ModalDriver::Text(outer, IDC_NOTE_DATE), "04/02/2024");
+    TypeAtEnd(outer, ", more");
+    EXPECT_TRUE(ModalDriver::Press(outer, IDOK));
+  });
+  EXPECT_EQ(Open(kPatient, first), kPatient);
+  EXPECT_EQ(Clinical(kPatient, first), std::vector<std::string>{"outer note, more"});
+  EXPECT_EQ(Clinical(kPatient + 1, second), std::vector<std::string>{"inner note"});
+  EXPECT_EQ(NoteEditorOf(nullptr), nullptr);
 }
 
 struct OpeningCase {
@@ -115,7 +148,7 @@ TEST_F(Editor, OpeningShowsANoteOfAClosedMonthOrASignedNoteReadOnly) {
       driver.Expect([&](HWND dlg) {
         EXPECT_EQ(NoteShown(dlg), c.stored ? c.stored : "");
         ExpectShown(dlg, c.readOnly ? kReadOnly : kEditable);
-        EXPECT_EQ(NoteEditorCurrent().isSigned, c.marker);
+        EXPECT_EQ(EditorOf(dlg).isSigned, c.marker);
         // The signed picture has a green check mark where the unsigned one is background.
         EXPECT_EQ(ButtonPixel(dlg, 19, 2) == RGB(0, 128, 0), c.marker);
         EXPECT_EQ(ModalDriver::Title(dlg), "Clinical Notes");
@@ -267,7 +300,7 @@ TEST_F(Editor, AReadOnlyNoteLongerThanTheLimitIsNeitherAskedAboutNorCut) {
       EXPECT_TRUE(ModalDriver::Press(dlg, IDOK));  // any question would fail the driver
     });
     EXPECT_EQ(Open(kPatient, c.date), kPatient);
-    EXPECT_TRUE(NoteEditorCurrent().written) << "Close wrote it back";
+    EXPECT_TRUE(NoteEditorWritten()) << "Close wrote it back";
     EXPECT_EQ(Clinical(kPatient, c.date), std::vector<std::string>{text});
   }
 }
@@ -370,7 +403,7 @@ TEST_F(Editor, PreviousAndNextAreEnabledOnlyTowardsANoteAndReEvaluatedAfterEachM
     ExpectMessage(9035, IDOK);
     Command(dlg, IDC_NOTE_NEXT);
     EXPECT_EQ(NoteShown(dlg), "nine");
-    EXPECT_EQ(NoteEditorCurrent().date, Day(2024, 3, 9));
+    EXPECT_EQ(EditorOf(dlg).date, Day(2024, 3, 9));
     EXPECT_TRUE(ModalDriver::Press(dlg, IDC_NOTE_PREVIOUS));
     EXPECT_TRUE(ModalDriver::Press(dlg, IDC_NOTE_PREVIOUS));
     EXPECT_EQ(NoteShown(dlg), "three ");
@@ -396,12 +429,12 @@ TEST_F(Editor, ADateFromTheCalendarWritesTheNoteAndShowsThatDatesNote) {
     SendMessageA(dlg, WM_COMMAND, IDM_PICKER_RESULT, Day(2024, 3, 9));
     EXPECT_EQ(NoteShown(dlg), "nine");
     EXPECT_EQ(ModalDriver::Text(dlg, IDC_NOTE_DATE), "03/09/2024");
-    EXPECT_FALSE(NoteEditorCurrent().isNew);
+    EXPECT_FALSE(EditorOf(dlg).isNew);
     EXPECT_TRUE(Enabled(dlg, IDC_NOTE_PREVIOUS)) << "re-evaluated for the new date";
     EXPECT_FALSE(Enabled(dlg, IDC_NOTE_NEXT));
     SendMessageA(dlg, WM_COMMAND, IDM_PICKER_RESULT, Day(2024, 3, 12));
     EXPECT_EQ(NoteShown(dlg), "");
-    EXPECT_TRUE(NoteEditorCurrent().isNew);
+    EXPECT_TRUE(EditorOf(dlg).isNew);
     ModalDriver::Press(dlg, IDOK);
   });
   EXPECT_EQ(Open(kPatient, Day(2024, 3, 5)), kPatient);
@@ -563,7 +596,7 @@ TEST_F(Editor, AReadOnlyNoteChangesThroughNoneOfTheEditorsOwnPaths) {
       }
       PressCtrl(dlg, 'Z');
       EXPECT_EQ(NoteShown(dlg), "as signed");
-      EXPECT_TRUE(NoteEditorCurrent().written);
+      EXPECT_TRUE(NoteEditorWritten());
       // Meanwhile another workstation appends to the stored note.
       EXPECT_EQ(NoteAppend(6, Notes(), kPatient, c.date, "\r\nappended elsewhere"), 1);
       EXPECT_TRUE(ModalDriver::Press(dlg, IDOK));
@@ -651,7 +684,7 @@ TEST_F(Editor, TheContextMenuOfTheNoteTextAndTheSignatureTooltip) {
     RunNoteContextCommand(text, IDM_NOTE_PASTE, false);
     EXPECT_EQ(NoteShown(dlg), "a ");
     // The tooltip of the signature button.
-    const HWND tip = NoteEditorCurrent().tooltip;
+    const HWND tip = EditorOf(dlg).tooltip;
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
     char tipText[80] = {};

@@ -65,10 +65,10 @@ class NoteHolds : public EditorTest {
   }
   /* The editor's hold is lost under it (its connection cut, its lock file entry gone): what the
   ** version check is the safety net for. */
-  static void LoseTheEditorsHold(long date) {
+  static void LoseTheEditorsHold(HWND dlg, long date) {
     unsigned char key[kNoteHoldKeyBytes];
     NoteHoldKey(6, kPatient, date, key);
-    KDB_ReleaseEditHold(NoteEditorCurrent().session, 44, key, kNoteHoldKeyBytes);
+    KDB_ReleaseEditHold(EditorOf(dlg).session, 44, key, kNoteHoldKeyBytes);
   }
   static std::string Computer() {
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
@@ -187,7 +187,7 @@ TEST_F(NoteHolds, AWriteBackAfterALostHoldKeepsBothTextsInOneRecord) {
   driver.Expect([&](HWND dlg) {
     ShowNow(dlg);
     TypeAtEnd(dlg, "; mine");
-    LoseTheEditorsHold(date);
+    LoseTheEditorsHold(dlg, date);
     PeerWrites(date, "first visit; Elena's");
     ExpectConflict(std::string(kPeerName) + " at " + Computer() + " changed this note at ",
                    IDOK);
@@ -226,7 +226,7 @@ TEST_F(NoteHolds, AWriteBackSeesWhatTheOtherDidToANoteThatWasOnlyAdded) {
     driver.Expect([&](HWND dlg) {
       ShowNow(dlg);
       TypeAtEnd(dlg, "; mine");
-      LoseTheEditorsHold(date);
+      LoseTheEditorsHold(dlg, date);
       PeerWrites(date, c.theirs, c.peer);
       if (c.says) ExpectConflict(c.says, IDOK);
       EXPECT_TRUE(ModalDriver::Press(dlg, IDOK));
@@ -242,7 +242,7 @@ TEST_F(NoteHolds, DiscardMineKeepsTheirNoteAndCancelWritesNothing) {
   driver.Expect([&](HWND dlg) {
     ShowNow(dlg);
     TypeAtEnd(dlg, "; mine");
-    LoseTheEditorsHold(date);
+    LoseTheEditorsHold(dlg, date);
     PeerWrites(date, "first visit; Elena's");
     ExpectConflict("changed this note", IDCANCEL);
     EXPECT_TRUE(ModalDriver::Press(dlg, IDOK));
@@ -271,7 +271,7 @@ TEST_F(NoteHolds, TwoNewNotesForOneKeyEndAsOneRecordHoldingBoth) {
   driver.Expect([&](HWND dlg) {
     ShowNow(dlg);
     Type(dlg, "my new note");
-    LoseTheEditorsHold(date);
+    LoseTheEditorsHold(dlg, date);
     PeerWrites(date, "Elena's new note");
     ExpectConflict("saved a note for this day", IDOK);
     EXPECT_TRUE(ModalDriver::Press(dlg, IDOK));
