@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "folders.h"
 #include "kdb.h"
 #include "kdb_admin.h"
 #include "server_floor.h"
@@ -83,7 +84,20 @@ bool Fill(Engine& e) {
 
 void Close(Engine& e) {
   if (e.s) KDB_EndSession(e.s);
+  e.s = 0;
 }
+
+/* The run's own data folder: made new for each run (a name left by an earlier or killed run is
+** never taken) and removed, with both databases, however main ends. */
+struct RunFolder {
+  std::string path;
+  Engine* engines;
+  ~RunFolder() {
+    if (path.empty()) return;
+    for (int i = 0; i < 2; ++i) Close(engines[i]);
+    RemoveTree(path);
+  }
+};
 
 using Floor = ServerFloor::Kind;
 
@@ -332,9 +346,16 @@ int main(int argc, char** argv) {
   int samples = argc >= 4 && !std::strcmp(argv[2], "--samples") ? std::max(8, std::atoi(argv[3])) : 400;
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
-  std::string base = std::string(temp) + "engines_bench_" + std::to_string(GetCurrentProcessId());
-  Engine engines[2] = {{"file", base + "_file"}, {"server", base + "_server"}};
-  for (Engine& e : engines) CreateDirectoryA(e.dir.c_str(), nullptr);
+  Engine engines[2] = {{"file", ""}, {"server", ""}};
+  RunFolder folder{MakeUniqueFolder(std::string(temp) + "engines_bench_"), engines};
+  if (folder.path.empty()) {
+    std::fprintf(stderr, "engines_bench: no data folder could be made in %s\n", temp);
+    return 2;
+  }
+  for (Engine& e : engines) {
+    e.dir = folder.path + "\\" + e.name;
+    CreateDirectoryA(e.dir.c_str(), nullptr);
+  }
   if (KDBA_CreateDatabase(engines[0].dir.c_str()) ||
       KDBA_CreateServerDatabase(engines[1].dir.c_str(), connection.c_str())) {
     std::fprintf(stderr, "engines_bench: the databases could not be made (an empty server database?)\n");

@@ -26,6 +26,7 @@
 
 #include "bench_clock.h"
 #include "bench_process.h"
+#include "bench_session.h"
 #include "condition_gathering.h"
 #include "dates.h"
 #include "kdb.h"
@@ -103,7 +104,7 @@ bool OpenRecord(KDB_SESSION s, KDB_HANDLE patients, KDB_HANDLE notes, int32_t pa
 
 int Worker(const std::string& dir, int seed, double seconds, const char* event, const char* out) {
   SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
-  if (!DbInitialise()) return 4;
+  if (!StartBenchSession("scale_bench", dir)) return 4;
   const KDB_SESSION s = DbCurrentSession();
   const KDB_HANDLE patients = KDB_OpenFile(s, pr::kFile), notes = KDB_OpenFile(s, nr::kFile);
   if (!patients || !notes) return 4;

@@ -31,6 +31,7 @@
 
 #include "bench_clock.h"
 #include "bench_process.h"
+#include "bench_session.h"
 #include "server_statements.h"
 #include "binding.h"
 #include "condition_codes.h"
@@ -372,7 +373,7 @@ int main(int argc, char** argv) {
     return 4;
   }
   SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
-  if (!DbInitialise()) return 4;
+  if (!StartBenchSession("services_bench", dir)) return 4;
   if (!AddBenchmarkData()) return 4;
 
   // The library's own calls, on handles of this session that the summaries do not touch.
