@@ -26,6 +26,7 @@
 
 #include "bench_clock.h"
 #include "bench_database.h"
+#include "bench_session.h"
 #include "binding.h"
 #include "exam_list.h"
 #include "lock_state.h"
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
     return 4;
   }
   SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
-  if (!DbInitialise()) return 4;
+  if (!StartBenchSession("exam_bench", dir)) return 4;
   DbSetLockMode(KDB_LOCK_PLAIN);
   DbSetLockMode(KDB_LOCK_SUSPEND);
   HWND window = CreateWindowExA(0, "STATIC", "bench", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr,

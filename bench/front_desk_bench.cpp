@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "bench_session.h"
 #include "front_desk_window.h"
 #include "kdb.h"
 #include "patient_finder.h"
@@ -186,10 +187,7 @@ int main(int argc, char** argv) {
   }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  if (!DbInitialise()) {
-    std::fprintf(stderr, "no practice database in %s\n", dir.c_str());
-    return 2;
-  }
+  if (!StartBenchSession("front_desk_bench", dir)) return 2;
   long total = 0;
   g_sample = SamplePatients(kSampledPatients, &total);
   std::printf("%ld patients in %s; %u sampled\n", total, dir.c_str(),

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_process.h"
+#include "bench_session.h"
 #include "bench_record_open.h"
 #include "dates.h"
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   }
   if (!MakeLargePractice(dir)) return 4;
   SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
-  if (!DbInitialise()) return 4;
+  if (!StartBenchSession("open_requests", dir)) return 4;
   const std::vector<long> patients = PracticePatients(0x7FFFFFFF, size_t(opens + 1));
   if (patients.size() < size_t(opens + 1)) return 4;
   char text[24];

@@ -25,6 +25,7 @@
 
 #include "bench_clock.h"
 #include "bench_process.h"
+#include "bench_session.h"
 #include "bench_record_open.h"
 #include "dates.h"
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     return 4;
   }
   SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
-  if (!DbInitialise()) return 4;
+  if (!StartBenchSession("record_open_bench", dir)) return 4;
   const std::vector<long> patients = PracticePatients();
   const size_t wanted = size_t(2 * samples * runs);
   if (patients.size() < wanted) {

@@ -28,6 +28,7 @@
 
 #include "bench_clock.h"
 #include "bench_process.h"
+#include "bench_session.h"
 #include "binding.h"
 #include "descriptor_ops.h"
 #include "phone_search.h"
@@ -203,10 +204,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!DbInitialise()) {
-    std::fprintf(stderr, "no practice database in %s\n", dir.c_str());
-    return 2;
-  }
+  if (!StartBenchSession("search_bench", dir)) return 2;
   const long patients = CountPatients();
   std::printf("%ld synthetic patients in %s\n", patients, dir.c_str());
 

@@ -24,6 +24,7 @@
 
 #include "bench_clock.h"
 #include "bench_process.h"
+#include "bench_session.h"
 #include "bench_record_open.h"
 #include "dates.h"
 
@@ -45,7 +46,7 @@ bool AddPatient(long id) {
 /* One process's loop; writes "open write" pairs in microseconds, one a line, to `out`. */
 int Child(const std::string& dir, int seconds, long firstId, const std::string& out) {
   SetEnvironmentVariableA("PELLORA_DATA", dir.c_str());
-  if (!DbInitialise()) return 4;
+  if (!StartBenchSession("write_stall_bench", dir)) return 4;
   const std::vector<long> patients = PracticePatients(100000000);
   if (patients.empty()) return 4;
   char text[24];
