@@ -11,7 +11,8 @@
 ** Write transactions run at the server's read-committed level behind one transaction-level
 ** advisory lock of the database (the writers' lock: writers take turns, as with SQLite, so a
 ** unique key checked inside a transaction is still free at its commit); BEGIN travels with
-** that lock's statement, as a read transaction's with its first. Read transactions are
+** that lock's statement, as a read transaction's with its first, and a kept change's history
+** row travels with the record's own rewrite or delete. Read transactions are
 ** repeatable-read and read-only: one snapshot, taken at their first read. Record locks are the
 ** server's session-level advisory locks, keyed by (data file, record number): they conflict
 ** with every other connection on any workstation and end with the connection. A record's
@@ -76,7 +77,7 @@ enum Op : uint32_t {
   kTakePlainHold, kReleasePlainHold,
   kNewestChange, kReadWithChange, kCommitStatus, kChainHead, kChainAll, kMirroredHead,
   kAccessHead, kAccessAll, kAccessMirroredHead, kLogAccess, kWholeRecords, kWholeKeys,
-  kChangeCounts, kReadWithHead,
+  kChangeCounts, kReadWithHead, kUpdateKept, kRemoveKept,
   kCursor /* batch statements: kCursor + SeekKind, the later batches of a walk kCursor + kKinds
           ** + SeekKind, above every other operation; keep it last */
 };
@@ -207,6 +208,9 @@ std::string Sql(uint32_t op, int file, int index) {
       return "INSERT INTO kdb_history (file, recno, operation, changed_at, workstation,"
              " windows_user, login, user_name, program, image, version, chain)"
              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULLIF(CAST(? AS bytea), ''::bytea))";
+    /* A kept change's history row (parameters 1-12 as kKeep) with the change itself. */
+    case kUpdateKept: return "WITH h AS (" + Sql(kKeep, 0, 0) + ") UPDATE " + d + " SET rec = ? WHERE recno = ?";
+    case kRemoveKept: return "WITH h AS (" + Sql(kKeep, 0, 0) + ") DELETE FROM " + d + " WHERE recno = ?";
     case kChainHead: return "SELECT version, chain FROM kdb_history ORDER BY version DESC LIMIT 1";
     /* A record (NULL: none) and the history's head (NULL: an empty history) in one row. */
     case kReadWithHead:
@@ -390,6 +394,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     cut_ = false;
     xid_ = 0;
     headKnown_ = false;
+    keepWaits_ = false;
     std::vector<std::pair<int64_t, int64_t>> rows;
     int e = c_.BeginWrite(WritersSql(), &rows);
     if (!e && rows.size() != 1) e = KDB_ERR_IO;
@@ -400,6 +405,11 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int Commit() override {
     KDB_ASSERT(c_.transaction() == Transaction::Write);
     headKnown_ = false;
+    if (keepWaits_)
+      if (int e = SendKeep()) {
+        Rollback();
+        return e;
+      }
     int e = c_.EndWrite(true);
     if (e && c_.lost()) return CommitOutcome();
     if (e) c_.EndWrite(false);
@@ -409,6 +419,7 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     /* A write transaction that failed because its connection went stored nothing. */
     if (c_.lost() && c_.transaction() == Transaction::Write) cut_ = true;
     headKnown_ = false;
+    keepWaits_ = false;
     c_.EndWrite(false);
   }
   bool Cut() override { return cut_; }
@@ -648,9 +659,12 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
 
   int Update(const FileDef& f, int64_t recno, const uint8_t* record, int length) override {
     OdbcStatement* st;
-    if (int e = Get(kUpdate, f.number, 0, &st)) return e;
-    st->BindBytes(1, record, length);
-    st->BindInt64(2, &recno);
+    RowNumbers row;
+    const bool kept = TakeKeep(f, recno);
+    if (int e = Get(kept ? kUpdateKept : kUpdate, f.number, 0, &st)) return e;
+    const int at = kept ? BindVersion(*st, keep_, &row) : 1;
+    st->BindBytes(at, record, length);
+    st->BindInt64(at + 1, &recno);
     int e = st->Execute();
     int64_t n = e ? 0 : st->Changed();
     st->Close();
@@ -659,8 +673,10 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
 
   int Remove(const FileDef& f, int64_t recno) override {
     OdbcStatement* st;
-    if (int e = Get(kRemove, f.number, 0, &st)) return e;
-    st->BindInt64(1, &recno);
+    RowNumbers row;
+    const bool kept = TakeKeep(f, recno);
+    if (int e = Get(kept ? kRemoveKept : kRemove, f.number, 0, &st)) return e;
+    st->BindInt64(kept ? BindVersion(*st, keep_, &row) : 1, &recno);
     int e = st->Execute();
     int64_t n = e ? 0 : st->Changed();
     st->Close();
@@ -815,7 +831,13 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     v.before = before;
     const Bytes previous = std::move(v.chain);
     if (!ChainHash(v, previous, &v.chain)) return KDB_ERR_IO;
-    if (int e = chain == Chain::kHistory ? Insert(kKeep, v) : InsertAccess(v)) return e;
+    if (chain == Chain::kHistory && c_.transaction() == Transaction::Write) {
+      /* Sent with the record's own change (TakeKeep), or before any other statement. */
+      keep_ = v;
+      keepWaits_ = true;
+    } else if (int e = chain == Chain::kHistory ? Insert(kKeep, v) : InsertAccess(v)) {
+      return e;
+    }
     if (known) {
       /* This row is the head now, for a further change of the same transaction. */
       headVersion_ = v.version;
@@ -913,17 +935,40 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int Insert(Op op, const Version& v) {
     OdbcStatement* st;
     if (int e = Get(op, 0, 0, &st)) return e;
-    /* Bound by address: the values live until the statement ran. */
-    int32_t file = v.file, operation = int32_t(v.change);
-    int64_t recno = v.recno, at = v.time, version = v.version;
-    const std::string* texts[] = {&v.workstation, &v.windowsUser, &v.login, &v.userName,
-                                  &v.program};
-    BindRow(*st, &file, &recno, &operation, &at, texts, v.before);
-    st->BindInt64(11, &version);
-    st->BindBytes(12, v.chain.data(), int(v.chain.size()));
+    RowNumbers row;
+    BindVersion(*st, v, &row);
     int e = st->Execute();
     st->Close();
     return e;
+  }
+
+  /* The numbers of a history row, bound by address: they live until its statement ran. */
+  struct RowNumbers {
+    int32_t file = 0, operation = 0;
+    int64_t recno = 0, at = 0, version = 0;
+  };
+  /* Parameters 1-12 of a history row; the number of the next parameter. */
+  static int BindVersion(OdbcStatement& st, const Version& v, RowNumbers* n) {
+    *n = {v.file, int32_t(v.change), v.recno, v.time, v.version};
+    const std::string* texts[] = {&v.workstation, &v.windowsUser, &v.login, &v.userName,
+                                  &v.program};
+    BindRow(st, &n->file, &n->recno, &n->operation, &n->at, texts, v.before);
+    st.BindInt64(11, &n->version);
+    st.BindBytes(12, v.chain.data(), int(v.chain.size()));
+    return 13;
+  }
+
+  /* Whether the history row waiting to be sent is record `recno` of `f`'s: then it travels
+  ** with that record's change, in the same statement. */
+  bool TakeKeep(const FileDef& f, int64_t recno) {
+    if (!keepWaits_ || keep_.file != f.number || keep_.recno != recno) return false;
+    keepWaits_ = false;
+    return true;
+  }
+  /* The waiting history row, sent on its own. */
+  int SendKeep() {
+    keepWaits_ = false;
+    return Insert(kKeep, keep_);
   }
 
   int CountVersions(int64_t* count) override { return Count(kCountVersions, 0, 0, count); }
@@ -1312,6 +1357,11 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   }
 
   int Get(uint32_t op, int file, int index, OdbcStatement** st) {
+    /* A waiting history row goes first, but past the key statements between it and its
+    ** record's change, which do not read the history. */
+    if (keepWaits_ && op != kKeyTaken && op != kAddKey && op != kRemoveKey && op != kUpdateKept &&
+        op != kRemoveKept)
+      if (int e = SendKeep()) return e;
     uint64_t k = (uint64_t(op) << 32) | (uint64_t(file & 0xFFFF) << 16) | uint64_t(index & 0xFFFF);
     auto it = cache_.find(k);
     if (it != cache_.end()) {
@@ -1414,6 +1464,9 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   bool headKnown_ = false;
   int64_t headVersion_ = 0;
   Bytes headHash_;
+  /* A kept change's history row not sent yet (AddChained, TakeKeep). */
+  bool keepWaits_ = false;
+  Version keep_;
   bool cut_ = false;   /* the last write transaction failed only by its connection's loss */
   HolderRows holders_;                      /* record locks write their holder's row */
   HolderRows holdRows_;                     /* editing holds write their holder's row */
