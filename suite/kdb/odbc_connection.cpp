@@ -101,6 +101,25 @@ void OdbcConnection::EndRead() {
   if (!lost_) Exec("ROLLBACK");
 }
 
+int OdbcConnection::BeginWrite(const std::string& first,
+                               std::vector<std::pair<int64_t, int64_t>>* rows) {
+  transaction_ = Transaction::None; /* the statement itself runs as one that is harmless again */
+  ran_ = 0;
+  int e = Exec("BEGIN; " + first, rows);
+  transaction_ = e ? Transaction::None : Transaction::Write;
+  ran_ = e ? 0 : 1;
+  return e;
+}
+
+int OdbcConnection::EndWrite(bool commit) {
+  int e = 0;
+  if (commit) e = Exec("COMMIT"); /* lost: Heal refuses to run it again */
+  else if (!lost_) e = Exec("ROLLBACK");
+  transaction_ = Transaction::None;
+  ran_ = 0;
+  return e;
+}
+
 int OdbcConnection::Resume() {
   ran_ = 0;
   if (transaction_ == Transaction::None) return 0;

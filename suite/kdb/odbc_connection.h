@@ -90,6 +90,14 @@ class OdbcConnection {
   int BeginRead(bool after, const char* then, std::vector<std::pair<int64_t, int64_t>>* rows);
   /* Ends the read transaction (nothing to send when the connection is lost: it went with it). */
   void EndRead();
+  /* A write transaction, begun as a read transaction is, with automatic commit left on: BEGIN
+  ** travels with `first`, the transaction's first statement (run again on a new connection
+  ** when the connection was found lost), whose rows of two integer columns go into `rows`.
+  ** Every later statement belongs to a transaction that changed something. */
+  int BeginWrite(const std::string& first, std::vector<std::pair<int64_t, int64_t>>* rows);
+  /* Ends the write transaction: its COMMIT (never sent twice), or its ROLLBACK (nothing to
+  ** send when the connection is lost). */
+  int EndWrite(bool commit);
   /* The error number of the last failure of `handle` (a statement or this connection). */
   int Error(SQLSMALLINT type, SQLHANDLE handle);
 #if defined(KDB_CHECKS)

@@ -10,7 +10,9 @@
 **
 ** Write transactions run at the server's read-committed level behind one transaction-level
 ** advisory lock of the database (the writers' lock: writers take turns, as with SQLite, so a
-** unique key checked inside a transaction is still free at its commit). Read transactions are
+** unique key checked inside a transaction is still free at its commit); BEGIN travels with
+** that lock's statement, as a read transaction's with its first, and a kept change's history
+** row travels with the record's own rewrite or delete. Read transactions are
 ** repeatable-read and read-only: one snapshot, taken at their first read. Record locks are the
 ** server's session-level advisory locks, keyed by (data file, record number): they conflict
 ** with every other connection on any workstation and end with the connection. A record's
@@ -58,18 +60,24 @@ constexpr int kBatch = 64;
 constexpr int kMoreBatch = 200;
 constexpr uint32_t kKinds = 6; /* SeekKind's members */
 constexpr int64_t kWritersLock = 0x4B4442; /* the one-key advisory lock of the writers */
+/* The writers' lock taken, with the transaction's number (asked for after a COMMIT that got
+** no answer). */
+std::string WritersSql() {
+  return "SELECT txid_current(), 0 FROM (SELECT pg_advisory_xact_lock(" +
+         std::to_string(kWritersLock) + ")) AS writers";
+}
 
 enum Op : uint32_t {
   kRead, kStepNext, kStepPrev, kInsert, kUpdate, kRemove, kCountRecords,
   kAddKey, kRemoveKey, kKeyTaken, kHasEntry, kCountEntries,
   kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore, kSeekAfterChecked, kSeekBeforeChecked,
-  kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kWriters, kInsertAt,
+  kLockShared, kLockExclusive, kUnlockShared, kUnlockExclusive, kInsertAt,
   kKeep, kKeepAt, kReadVersion, kVersionsAll, kVersionsOfFile, kVersionsOfRecord, kCountVersions,
   kLockHolder, kFindHolder, kListHolders, kTakeHold, kReleaseHold, kFindHold, kListHolds,
   kTakePlainHold, kReleasePlainHold,
   kNewestChange, kReadWithChange, kCommitStatus, kChainHead, kChainAll, kMirroredHead,
   kAccessHead, kAccessAll, kAccessMirroredHead, kLogAccess, kWholeRecords, kWholeKeys,
-  kChangeCounts,
+  kChangeCounts, kReadWithHead, kUpdateKept, kRemoveKept,
   kCursor /* batch statements: kCursor + SeekKind, the later batches of a walk kCursor + kKinds
           ** + SeekKind, above every other operation; keep it last */
 };
@@ -186,8 +194,6 @@ std::string Sql(uint32_t op, int file, int index) {
     case kLockExclusive: return "SELECT pg_try_advisory_lock(?, ?)";
     case kUnlockShared: return "SELECT pg_advisory_unlock_shared(?, ?)";
     case kUnlockExclusive: return "SELECT pg_advisory_unlock(?, ?)";
-    /* With the transaction's number, asked for after a COMMIT that got no answer. */
-    case kWriters: return "SELECT pg_advisory_xact_lock(?), txid_current()";
     case kCommitStatus: return "SELECT COALESCE(txid_status(?), 'unknown')";
     case kInsertAt:
       /* The sequence never goes back: a record put back under its old number (a restore)
@@ -202,7 +208,15 @@ std::string Sql(uint32_t op, int file, int index) {
       return "INSERT INTO kdb_history (file, recno, operation, changed_at, workstation,"
              " windows_user, login, user_name, program, image, version, chain)"
              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULLIF(CAST(? AS bytea), ''::bytea))";
+    /* A kept change's history row (parameters 1-12 as kKeep) with the change itself. */
+    case kUpdateKept: return "WITH h AS (" + Sql(kKeep, 0, 0) + ") UPDATE " + d + " SET rec = ? WHERE recno = ?";
+    case kRemoveKept: return "WITH h AS (" + Sql(kKeep, 0, 0) + ") DELETE FROM " + d + " WHERE recno = ?";
     case kChainHead: return "SELECT version, chain FROM kdb_history ORDER BY version DESC LIMIT 1";
+    /* A record (NULL: none) and the history's head (NULL: an empty history) in one row. */
+    case kReadWithHead:
+      return "SELECT r.rec, h.version, h.chain FROM (SELECT 1) AS one LEFT JOIN " + d +
+             " AS r ON r.recno = ? LEFT JOIN LATERAL (SELECT version, chain FROM kdb_history"
+             " ORDER BY version DESC LIMIT 1) AS h ON true";
     case kChainAll: return kVersionColumns + std::string("ORDER BY version");
     case kMirroredHead: return "SELECT version, chain FROM kdb_history_head WHERE id = 1";
     case kAccessHead: return "SELECT entry, chain FROM kdb_access ORDER BY entry DESC LIMIT 1";
@@ -374,40 +388,39 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     return there;
   }
 
+  /* BEGIN, the writers' lock and the transaction's number in one round trip. */
   int Begin() override {
     KDB_ASSERT(c_.transaction() == Transaction::None); /* not inside a read or a write */
     cut_ = false;
     xid_ = 0;
-    if (int e = c_.Autocommit(false)) return e;
-    OdbcStatement* st;
-    int e = Get(kWriters, 0, 0, &st);
-    int64_t key = kWritersLock;
-    if (!e) {
-      st->BindInt64(1, &key);
-      e = st->Execute();
-      if (!e) e = st->Fetch();
-      if (!e) e = st->GetInt64(2, &xid_);
-      st->Close();
-    }
+    headKnown_ = false;
+    keepWaits_ = false;
+    std::vector<std::pair<int64_t, int64_t>> rows;
+    int e = c_.BeginWrite(WritersSql(), &rows);
+    if (!e && rows.size() != 1) e = KDB_ERR_IO;
+    if (!e) xid_ = rows[0].first;
     if (e) Rollback();
     return e;
   }
   int Commit() override {
     KDB_ASSERT(c_.transaction() == Transaction::Write);
-    int e = c_.End(true);
-    if (e && c_.lost()) {
-      c_.Autocommit(true);
-      return CommitOutcome();
-    }
-    if (e) c_.End(false);
-    c_.Autocommit(true);
+    headKnown_ = false;
+    if (keepWaits_)
+      if (int e = SendKeep()) {
+        Rollback();
+        return e;
+      }
+    int e = c_.EndWrite(true);
+    if (e && c_.lost()) return CommitOutcome();
+    if (e) c_.EndWrite(false);
     return e;
   }
   void Rollback() override {
     /* A write transaction that failed because its connection went stored nothing. */
     if (c_.lost() && c_.transaction() == Transaction::Write) cut_ = true;
-    c_.End(false);
-    c_.Autocommit(true);
+    headKnown_ = false;
+    keepWaits_ = false;
+    c_.EndWrite(false);
   }
   bool Cut() override { return cut_; }
   void AfterCommit() override {}
@@ -537,6 +550,8 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   bool InSnapshot() const { return c_.transaction() == Transaction::Read; }
 
   int Read(const FileDef& f, int64_t recno, Bytes* record) override {
+    if (f.kept && c_.transaction() == Transaction::Write && !headKnown_)
+      return ReadWithHead(f, recno, record);
     const bool snapshot = InSnapshot();
     if (snapshot)
       if (const WholeFile* w = Whole(f)) return w->Read(recno, record);
@@ -554,6 +569,25 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     st->Close();
     if (!e && snapshot) reads_.KeepRecord(f.number, recno, *record);
     return e;
+  }
+
+  /* Inside a write transaction of a kept file: the record read back before its change, and
+  ** with it the history's head its kept image follows (AddChained). Read behind the writers'
+  ** lock, the head stays the newest row until this transaction adds one or ends. */
+  int ReadWithHead(const FileDef& f, int64_t recno, Bytes* record) {
+    OdbcStatement* st;
+    if (int e = Get(kReadWithHead, f.number, 0, &st)) return e;
+    st->BindInt64(1, &recno);
+    bool missing = false;
+    int e = st->Execute();
+    if (!e) e = st->Fetch();
+    if (!e) e = st->GetBytes(1, record, &missing);
+    if (!e) e = st->GetInt64(2, &headVersion_);
+    if (!e) e = st->GetBytes(3, &headHash_);
+    st->Close();
+    if (e) return e == KDB_ERR_NOT_FOUND ? KDB_ERR_IO : e; /* the statement always gives a row */
+    headKnown_ = true;
+    return missing ? KDB_ERR_NOT_FOUND : 0;
   }
 
   int Step(const FileDef& f, bool next, int64_t from, Found* out) override {
@@ -625,9 +659,12 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
 
   int Update(const FileDef& f, int64_t recno, const uint8_t* record, int length) override {
     OdbcStatement* st;
-    if (int e = Get(kUpdate, f.number, 0, &st)) return e;
-    st->BindBytes(1, record, length);
-    st->BindInt64(2, &recno);
+    RowNumbers row;
+    const bool kept = TakeKeep(f, recno);
+    if (int e = Get(kept ? kUpdateKept : kUpdate, f.number, 0, &st)) return e;
+    const int at = kept ? BindVersion(*st, keep_, &row) : 1;
+    st->BindBytes(at, record, length);
+    st->BindInt64(at + 1, &recno);
     int e = st->Execute();
     int64_t n = e ? 0 : st->Changed();
     st->Close();
@@ -636,8 +673,10 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
 
   int Remove(const FileDef& f, int64_t recno) override {
     OdbcStatement* st;
-    if (int e = Get(kRemove, f.number, 0, &st)) return e;
-    st->BindInt64(1, &recno);
+    RowNumbers row;
+    const bool kept = TakeKeep(f, recno);
+    if (int e = Get(kept ? kRemoveKept : kRemove, f.number, 0, &st)) return e;
+    st->BindInt64(kept ? BindVersion(*st, keep_, &row) : 1, &recno);
     int e = st->Execute();
     int64_t n = e ? 0 : st->Changed();
     st->Close();
@@ -770,8 +809,15 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   int AddChained(Chain chain, int file, int64_t recno, Change change, const Bytes& before,
                  const LoginIdentity& who, int64_t at, Version* kept = nullptr) {
     Version v;
-    if (int e = ReadPair(chain == Chain::kHistory ? kChainHead : kAccessHead, &v.version, &v.chain))
+    const bool known = chain == Chain::kHistory && headKnown_;
+    headKnown_ = false; /* until this row is in */
+    if (known) {
+      v.version = headVersion_;
+      v.chain = headHash_;
+    } else if (int e = ReadPair(chain == Chain::kHistory ? kChainHead : kAccessHead, &v.version,
+                                &v.chain)) {
       return e;
+    }
     v.version += 1;
     v.file = file;
     v.recno = recno;
@@ -785,7 +831,19 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     v.before = before;
     const Bytes previous = std::move(v.chain);
     if (!ChainHash(v, previous, &v.chain)) return KDB_ERR_IO;
-    if (int e = chain == Chain::kHistory ? Insert(kKeep, v) : InsertAccess(v)) return e;
+    if (chain == Chain::kHistory && c_.transaction() == Transaction::Write) {
+      /* Sent with the record's own change (TakeKeep), or before any other statement. */
+      keep_ = v;
+      keepWaits_ = true;
+    } else if (int e = chain == Chain::kHistory ? Insert(kKeep, v) : InsertAccess(v)) {
+      return e;
+    }
+    if (known) {
+      /* This row is the head now, for a further change of the same transaction. */
+      headVersion_ = v.version;
+      headHash_ = v.chain;
+      headKnown_ = true;
+    }
     if (kept) {
       v.before.clear();
       *kept = std::move(v);
@@ -868,23 +926,49 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
     return there;
   }
 
-  int KeepAt(const Version& v) override { return Insert(kKeepAt, v); }
+  int KeepAt(const Version& v) override {
+    headKnown_ = false; /* a row of any number: the head is read again */
+    return Insert(kKeepAt, v);
+  }
 
   /* A history row as it is, by kKeep or kKeepAt. */
   int Insert(Op op, const Version& v) {
     OdbcStatement* st;
     if (int e = Get(op, 0, 0, &st)) return e;
-    /* Bound by address: the values live until the statement ran. */
-    int32_t file = v.file, operation = int32_t(v.change);
-    int64_t recno = v.recno, at = v.time, version = v.version;
-    const std::string* texts[] = {&v.workstation, &v.windowsUser, &v.login, &v.userName,
-                                  &v.program};
-    BindRow(*st, &file, &recno, &operation, &at, texts, v.before);
-    st->BindInt64(11, &version);
-    st->BindBytes(12, v.chain.data(), int(v.chain.size()));
+    RowNumbers row;
+    BindVersion(*st, v, &row);
     int e = st->Execute();
     st->Close();
     return e;
+  }
+
+  /* The numbers of a history row, bound by address: they live until its statement ran. */
+  struct RowNumbers {
+    int32_t file = 0, operation = 0;
+    int64_t recno = 0, at = 0, version = 0;
+  };
+  /* Parameters 1-12 of a history row; the number of the next parameter. */
+  static int BindVersion(OdbcStatement& st, const Version& v, RowNumbers* n) {
+    *n = {v.file, int32_t(v.change), v.recno, v.time, v.version};
+    const std::string* texts[] = {&v.workstation, &v.windowsUser, &v.login, &v.userName,
+                                  &v.program};
+    BindRow(st, &n->file, &n->recno, &n->operation, &n->at, texts, v.before);
+    st.BindInt64(11, &n->version);
+    st.BindBytes(12, v.chain.data(), int(v.chain.size()));
+    return 13;
+  }
+
+  /* Whether the history row waiting to be sent is record `recno` of `f`'s: then it travels
+  ** with that record's change, in the same statement. */
+  bool TakeKeep(const FileDef& f, int64_t recno) {
+    if (!keepWaits_ || keep_.file != f.number || keep_.recno != recno) return false;
+    keepWaits_ = false;
+    return true;
+  }
+  /* The waiting history row, sent on its own. */
+  int SendKeep() {
+    keepWaits_ = false;
+    return Insert(kKeep, keep_);
   }
 
   int CountVersions(int64_t* count) override { return Count(kCountVersions, 0, 0, count); }
@@ -1273,6 +1357,11 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   }
 
   int Get(uint32_t op, int file, int index, OdbcStatement** st) {
+    /* A waiting history row goes first, but past the key statements between it and its
+    ** record's change, which do not read the history. */
+    if (keepWaits_ && op != kKeyTaken && op != kAddKey && op != kRemoveKey && op != kUpdateKept &&
+        op != kRemoveKept)
+      if (int e = SendKeep()) return e;
     uint64_t k = (uint64_t(op) << 32) | (uint64_t(file & 0xFFFF) << 16) | uint64_t(index & 0xFFFF);
     auto it = cache_.find(k);
     if (it != cache_.end()) {
@@ -1371,6 +1460,13 @@ class ServerStore final : public Store, public RecordLocks, public EditHolds {
   std::unordered_map<int64_t, HoldKey> heldHolds_; /* the holds held, by lock key */
   int lockError_ = 0;  /* why the last TryLock took nothing, when not a conflict */
   int64_t xid_ = 0;    /* the open write transaction's number */
+  /* The history's head as this write transaction read it (ReadWithHead) or made it. */
+  bool headKnown_ = false;
+  int64_t headVersion_ = 0;
+  Bytes headHash_;
+  /* A kept change's history row not sent yet (AddChained, TakeKeep). */
+  bool keepWaits_ = false;
+  Version keep_;
   bool cut_ = false;   /* the last write transaction failed only by its connection's loss */
   HolderRows holders_;                      /* record locks write their holder's row */
   HolderRows holdRows_;                     /* editing holds write their holder's row */

@@ -186,6 +186,40 @@ TEST_F(KdbHistory, ARestoreOfARecordAnotherSessionHoldsLockedGetsTheLockError) {
   EXPECT_EQ(GetText(rec, 10), "Berg");
 }
 
+// Two sessions (on the server, two connections) take turns changing notes: rewrites that move
+// the note's key and rewrites that do not, a delete, and a restore of the deleted note by the
+// other session. Each kept version must follow the newest one, whichever session kept it, so
+// the history's chain stays sound from end to end.
+TEST_F(KdbHistory, TwoSessionsTakingTurnsKeepOneSoundChain) {
+  KDB_SESSION other = NewSession();
+  ASSERT_NE(other, 0);
+  KDB_HANDLE h[2] = {Open(44), Open(44, other)};
+  const long patient[2] = {7, 8};
+  long recno[2];
+  for (int i = 0; i < 2; ++i) recno[i] = Add(h[i], Note(1, patient[i], 300, "first"));
+  for (int round = 1; round <= 3; ++round)
+    for (int i = 0; i < 2; ++i) {
+      const std::string text = "round " + std::to_string(round);
+      Rec moved = Note(1, patient[i], 300 + round, text);
+      ASSERT_NE(KDB_WriteRec(h[i], moved.data()), 0) << KDB_GetLastErrorNum(i ? other : s_);
+      Rec same = Note(1, patient[i], 300 + round, text + ", checked");
+      ASSERT_NE(KDB_WriteRec(h[i], same.data()), 0) << KDB_GetLastErrorNum(i ? other : s_);
+    }
+  ASSERT_NE(KDB_DeleteCurRec(h[0]), 0) << Error();
+  std::vector<Seen> v = Versions(44, recno[0]);
+  ASSERT_EQ(v.size(), 7u);
+  ASSERT_EQ(KDBA_RestoreVersion(other, v.back().version, nullptr, nullptr), 0);
+  EXPECT_EQ(NoteText(h[0], patient[0], 303), "round 3, checked");
+  EXPECT_EQ(Versions(44, recno[1]).size(), 6u);
+
+  KDBA_CHAIN_REPORT report{};
+  ASSERT_EQ(KDBA_VerifyHistory(DataDir().c_str(), &report), 0);
+  EXPECT_EQ(report.fault, KDBA_CHAIN_SOUND) << "first version that does not fit: " << report.firstBad;
+  EXPECT_EQ(report.versions, 14);
+  EXPECT_EQ(report.firstBad, 0);
+  for (KDB_HANDLE f : h) KDB_CloseFile(f);
+}
+
 TEST_F(KdbHistory, ADatabaseMadeBeforeTheHistoryTableGetsItAtItsFirstUse) {
   for (KDB_SESSION s : sessions_) KDB_EndSession(s);
   sessions_.clear();
