@@ -10,3 +10,8 @@ wine_up() {
   # opens a window (the desktop process would keep that test's output open and ctest waiting).
   wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 }
+# For a test run: a program with a window of its own keeps the desktop in use until wine_down.
+# Without one the desktop ends whenever no test has a window open, and the next test to open one
+# starts it again as its own descendant, which keeps that test's output open and ctest waiting
+# (seen on two cores: a test that passed in 8 s held for its whole timeout).
+wine_keep_desktop() { (wine notepad.exe </dev/null >/dev/null 2>&1 &); }
